@@ -13,4 +13,10 @@ std::string ExtractFileExt(const std::string& path);
 // Appends a backslash unless the text already ends in one.
 std::string IncludeTrailingBackslash(const std::string& path);
 
+// True when name can only ever be one file directly inside a folder: not
+// empty, not "." or "..", no path separator, drive colon or other character
+// Windows forbids in file names, no control character, and not a device name
+// (CON, NUL, COM1 ... also with an extension).
+bool IsPlainFileName(const std::string& name);
+
 }  // namespace base

@@ -45,6 +45,21 @@ MenuItem& MenuItem::Add(const std::string& caption, std::function<void()> onClic
   return item;
 }
 
+MenuItem& MenuItem::Insert(int index, const std::string& caption, std::function<void()> onClick) {
+  if (index < 0 || index > Count()) index = Count();
+  auto it = items_.insert(items_.begin() + index, std::make_unique<MenuItem>());
+  (*it)->Caption = caption;
+  (*it)->OnClick = std::move(onClick);
+  return **it;
+}
+
+void MenuItem::Move(int from, int to) {
+  if (from < 0 || from >= Count() || to < 0 || to >= Count() || from == to) return;
+  auto item = std::move(items_[from]);
+  items_.erase(items_.begin() + from);
+  items_.insert(items_.begin() + to, std::move(item));
+}
+
 MenuItem* MenuItem::Find(const std::string& name) {
   if (Name == name) return this;
   for (auto& child : items_)

@@ -128,4 +128,24 @@ void TabControl::SetTabIndex(int index) {
   Changed();
 }
 
+void ListView::Insert(int index, Item item) {
+  if (index < 0 || index > Count()) index = Count();
+  items_.insert(items_.begin() + index, std::move(item));
+  if (itemIndex_ >= index) ++itemIndex_;
+  Changed();
+}
+
+void ListView::Delete(int index) {
+  if (index < 0 || index >= Count()) return;
+  items_.erase(items_.begin() + index);
+  if (itemIndex_ == index) itemIndex_ = -1;
+  else if (itemIndex_ > index) --itemIndex_;
+  Changed();
+}
+
+void ListView::SetItemIndex(int index) {
+  itemIndex_ = index >= 0 && index < Count() ? index : -1;
+  Changed();
+}
+
 }  // namespace fw

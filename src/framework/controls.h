@@ -15,7 +15,7 @@ class Application;
 class Form;
 class ImageList;
 
-enum class ControlKind { Form, Panel, GroupBox, Label, Button, CheckBox, ComboBox, Edit, ListBox, TabControl, TreeView };
+enum class ControlKind { Form, Panel, GroupBox, Label, Button, CheckBox, ComboBox, Edit, ListBox, TabControl, TreeView, ListView };
 
 class Control {
  public:
@@ -140,6 +140,37 @@ class ListBox : public Control {
   void ClickFromUser(int index);
   std::function<void()> OnClick;
   ImageList* Images = nullptr;
+
+ private:
+  std::vector<Item> items_;
+  int itemIndex_ = -1;
+};
+
+// A read-only list in report style: the first column is the item's caption,
+// the others its sub-items.
+class ListView : public Control {
+ public:
+  ListView(Control* parent, std::string name) : Control(parent, ControlKind::ListView, std::move(name)) {}
+  struct Column {
+    std::string caption;
+    int minWidth = 0;
+  };
+  struct Item {
+    std::string caption;
+    std::vector<std::string> subItems;
+    int imageIndex = -1;
+  };
+  std::vector<Column> Columns;
+  const ImageList* SmallImages = nullptr;
+
+  const std::vector<Item>& Items() const { return items_; }
+  int Count() const { return static_cast<int>(items_.size()); }
+  void Insert(int index, Item item);
+  void Delete(int index);
+  // -1 when nothing is selected.
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int index);
+  void SelectFromUser(int index) { itemIndex_ = index; }
 
  private:
   std::vector<Item> items_;

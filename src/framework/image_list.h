@@ -24,6 +24,10 @@ class ImageList {
   void Delete(int index) {
     if (index >= 0 && index < Count()) images_.erase(images_.begin() + index), ++generation_;
   }
+  // Keeps the first count images and releases the rest.
+  void Truncate(int count) {
+    if (count >= 0 && count < Count()) images_.resize(count), ++generation_;
+  }
   int Count() const { return static_cast<int>(images_.size()); }
   const Image* Get(int index) const {
     return index >= 0 && index < Count() ? &images_[index] : nullptr;

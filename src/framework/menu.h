@@ -36,6 +36,10 @@ class MenuItem {
   bool IsSeparator() const { return Caption == "-"; }
   MenuItem& Add(const std::string& caption, std::function<void()> onClick = {});
   MenuItem& AddSeparator() { return Add("-"); }
+  // Inserts before position index (at the end when index is out of range).
+  MenuItem& Insert(int index, const std::string& caption, std::function<void()> onClick = {});
+  // Moves the item at from so that it stands at position to.
+  void Move(int from, int to);
   void Clear() { items_.clear(); }
   int Count() const { return static_cast<int>(items_.size()); }
   MenuItem& Item(int index) { return *items_.at(index); }

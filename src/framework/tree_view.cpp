@@ -8,6 +8,37 @@ TreeNode& TreeNode::AddChild() {
   return *children_.back();
 }
 
+TreeNode& TreeNode::InsertChild(int index) {
+  if (index < 0 || index > Count()) index = Count();
+  auto it = children_.insert(children_.begin() + index, std::make_unique<TreeNode>());
+  (*it)->parent_ = this;
+  return **it;
+}
+
+int TreeNode::IndexOf(const TreeNode& child) const {
+  for (int i = 0; i < Count(); ++i)
+    if (children_[i].get() == &child) return i;
+  return -1;
+}
+
+void TreeNode::RemoveChild(const TreeNode& child) {
+  int i = IndexOf(child);
+  if (i >= 0) children_.erase(children_.begin() + i);
+}
+
+std::vector<TreeNode*> TreeNode::Flat() {
+  std::vector<TreeNode*> out;
+  std::vector<TreeNode*> stack;
+  for (int i = Count() - 1; i >= 0; --i) stack.push_back(children_[i].get());
+  while (!stack.empty()) {
+    TreeNode* n = stack.back();
+    stack.pop_back();
+    out.push_back(n);
+    for (int i = n->Count() - 1; i >= 0; --i) stack.push_back(n->children_[i].get());
+  }
+  return out;
+}
+
 void TreeNode::SetExpandedAll(bool expanded) {
   // Iterative: a tree read from a file may be deep.
   std::vector<TreeNode*> stack{this};
@@ -19,7 +50,21 @@ void TreeNode::SetExpandedAll(bool expanded) {
   }
 }
 
+TreeNode* TreeView::Selected() {
+  if (!selected_) return nullptr;
+  for (TreeNode* n : root_.Flat())
+    if (n == selected_) return n;
+  selected_ = nullptr;
+  return nullptr;
+}
+
+void TreeView::Delete(TreeNode& node) {
+  if (TreeNode* parent = node.Parent()) parent->RemoveChild(node);
+  Changed();
+}
+
 void TreeView::Clear() {
+  selected_ = nullptr;
   root_.Clear();
   Changed();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/controls.h"
+#include "framework/image_list.h"
 
 namespace fw {
 
@@ -28,7 +29,13 @@ class TreeNode {
   TreeNode& Item(int index) { return *children_.at(index); }
   const TreeNode& Item(int index) const { return *children_.at(index); }
   TreeNode& AddChild();
+  TreeNode& InsertChild(int index);
+  // Removes a direct child with all its children.
+  void RemoveChild(const TreeNode& child);
+  int IndexOf(const TreeNode& child) const;
   void Clear() { children_.clear(); }
+  // This node's descendants in pre-order (each node, then its children).
+  std::vector<TreeNode*> Flat();
   void SetExpandedAll(bool expanded);
 
  private:
@@ -48,8 +55,19 @@ class TreeView : public Control {
   // The backend shows the nodes again after a change of the node tree.
   void NodesChanged() { Changed(); }
 
+  // The tree's selected node, or null. Validated against the nodes, so a
+  // node removed since it was selected is never returned.
+  TreeNode* Selected();
+  void Select(TreeNode* node) { selected_ = node; }
+  // Removes a node with its children.
+  void Delete(TreeNode& node);
+
+  // The icons shown beside the nodes (by ImageIndex); null for none.
+  const ImageList* Images = nullptr;
+
  private:
   TreeNode root_;
+  TreeNode* selected_ = nullptr;
 };
 
 }  // namespace fw

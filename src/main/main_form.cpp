@@ -47,9 +47,22 @@ TMainForm::TMainForm(fw::Platform& p)
       ThemeBox(&ViewTab, "ThemeBox"),
       LinksTree(&ItemsPage, "LinksTree"),
       FoldersTree(&FoldersPage, "FoldersTree"),
-      ComponentTree(&ComponentPage, "ComponentTree") {
+      ComponentTree(&ComponentPage, "ComponentTree"),
+      ProgTabs(&ProgPage, "ProgTabs"),
+      ProgFileTab(&ProgTabs, "ProgFileTab"),
+      ProgWinTab(&ProgTabs, "ProgWinTab"),
+      ProgList(&ProgFileTab, "ProgList"),
+      WinList(&ProgWinTab, "WinList"),
+      AddProgBtn(&ProgFileTab, "AddProgBtn"),
+      RemProgBtn(&ProgFileTab, "RemProgBtn"),
+      AppProgBtn(&ProgFileTab, "AppProgBtn"),
+      AddWinBtn(&ProgWinTab, "AddWinBtn"),
+      DelWinBtn(&ProgWinTab, "DelWinBtn"),
+      AppWinBtn(&ProgWinTab, "AppWinBtn"),
+      SLink(os) {
   app.Title = "Stavlo";
   for (const fw::Image& image : BuiltinMenuImages()) MenuImages.Add(image);
+  for (fw::TreeView* tree : {&LinksTree, &FoldersTree, &ComponentTree}) tree->Images = &MenuImages;
   TrayIcon.Images = &MenuImages;
   ProgMenu.Images = &MenuImages;
   TrayPopupMenu.Images = &MenuImages;
@@ -59,6 +72,7 @@ TMainForm::TMainForm(fw::Platform& p)
 
   BuildMenus();
   BuildOptionsWindow();
+  BuildExclusionsPage();
   LoadBuiltinComponents();
   WireEvents();
 

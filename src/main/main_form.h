@@ -11,6 +11,7 @@
 #include "framework/image_list.h"
 #include "framework/menu.h"
 #include "framework/platform.h"
+#include "framework/shell_link.h"
 #include "framework/timer.h"
 #include "framework/tray_icon.h"
 #include "framework/tree_view.h"
@@ -53,6 +54,13 @@ class TMainForm {
   fw::CheckBox FileCheck, EmptyCheck, FoldCheck, PathCheck;
   fw::ComboBox HotkeyBox, ThemeBox;
   fw::TreeView LinksTree, FoldersTree, ComponentTree;
+  // Exclusions page: programs and window titles the gestures ignore.
+  fw::TabControl ProgTabs;
+  fw::Panel ProgFileTab, ProgWinTab;
+  fw::ListView ProgList, WinList;
+  fw::Button AddProgBtn, RemProgBtn, AppProgBtn, AddWinBtn, DelWinBtn, AppWinBtn;
+  fw::ImageList ProgImages;
+  fw::ShellLink SLink;
 
   // ---- state
   bool OptionsWindowShown = false;
@@ -99,11 +107,30 @@ class TMainForm {
   bool IsTitleExcluded();
   void MinimizeForegroundWindow();
   bool WantsGesture(int gestureIndex);
+  std::string GetWindowExeName(uintptr_t window);
+  void LoadProgramList();
+  void LoadWindowList();
+  void SaveProgramList();
+  void SaveWindowList();
+  void RemProgBtnClick();
+  void DelWinBtnClick();
+  void AddWinBtnClick();
+  void AddWindowResult(const std::string& text);
 
   // ---- menu/
   void RebuildMenu();
+  void BuildProgramEntries();
+  void AddFixedSections();
+  void BuildRecentDocuments();
+  void BuildFoldersSubmenu();
+  void BuildSystemGroups();
+  void TrimMenuImages();
+  void OtmMenuItemClick();
+  void LaunchEntry(const std::string& target);
+  uint8_t ExeKind(const std::string& path);
+  std::optional<fw::Image> RegisteredIcon(const std::string& path);
 
-  // ---- store/ (the link store: its operations land with the link store)
+  // ---- store/
   void SaveTreeToFile(fw::TreeView& tree, const std::string& path);
   void LoadTreeFromFile(fw::TreeView& tree, const std::string& path);
   void LoadBuiltinComponents();
@@ -111,6 +138,13 @@ class TMainForm {
   void LoadFolders();
   void LoadComponents();
   void SaveAll();
+  // Program folder + "Data\" + text + ".lnk"; nullopt when text could name a
+  // file outside the Data folder.
+  std::optional<std::string> ShortcutFileOf(const std::string& text) const;
+  void AddShortcutIcon(const std::string& path);
+  void ConfirmDeleteLinks();
+  void DeleteSelectedLinks();
+  bool ShellDeleteFile(const std::string& path);
   void LinkCheck();
   void RegisterComponentHotKeys();
 
@@ -128,6 +162,7 @@ class TMainForm {
   void BuildOptionsWindow();
   void LayOutCheckBoxes();
   void BuildMenus();
+  void BuildExclusionsPage();
   void WireEvents();
 };
 

@@ -3,9 +3,23 @@
 
 #include "app_fixture.h"
 #include "formats/builtin_components.h"
+#include "formats/exe_kind.h"
+#include "formats/shell_link.h"
 #include "formats/tree_file.h"
 
 namespace {
+
+// Enough of a 32-bit program's header for its kind: "MZ", a new-style header at 0x40, "PE".
+const std::string kWin32Program = [] {
+  std::string f(0x48, '\0');
+  f.replace(0, 2, "MZ");
+  f[0x18] = 0x40;
+  f[0x3C] = 0x40;
+  f.replace(0x40, 2, "PE");
+  return f;
+}();
+// A DOS program: its relocation table starts below 0x40.
+const std::string kDosProgram = std::string("MZ") + std::string(0x30, '\0');
 
 class LinkStore : public ::testing::Test, public AppFixture {
  protected:
@@ -40,7 +54,9 @@ TEST_F(LinkStore, WithoutTreeFilesOkWritesEmptyTreesAndTheBuiltInComponents) {
 
 TEST_F(LinkStore, TreeFilesSurviveStartAndOkByteForByte) {
   formats::TreeNodeData group = Node("\xC8\xE3\xF0\xFB", "Group", "", 1);  // "Игры"
-  group.children.push_back(Node("Tetris", "ProgLink", "C:\\Games\\tetris.exe", 30));
+  // The one link's icon is the first after the built-in ones: the file keeps 24.
+  group.children.push_back(Node("Tetris", "ProgLink", "C:\\Games\\tetris.exe", 24));
+  os.PutFile("C:\\Games\\tetris.exe", kWin32Program);
   std::vector<formats::TreeNodeData> links = {group, Node("\xD0\xE0\xE7\xE4\xE5\xEB\xE8\xF2\xE5\xEB\xFC", "TheSeparator", "TheSeparator", -1)};
   std::vector<formats::TreeNodeData> comps = {Node("Windows", "win", "", 8)};
   const std::string linksBytes = formats::EncodeTree(links);
@@ -85,6 +101,231 @@ TEST_F(LinkStore, FailedSaveIsReportedKeepsTheWindowOpenAndTheOldFileWhole) {
   EXPECT_EQ(os.FileBytes(Data("links.dat")), std::string(4, '\0'));
   EXPECT_FALSE(os.FileBytes(Data("comp.dat")).has_value()) << "saving stops at the failed file";
   EXPECT_EQ(Ini(), "[View]\r\nWhatsNew=No\r\n");
+}
+
+
+// ---- the links' icons, computed at load
+
+class LinkIcons : public LinkStore {
+ protected:
+  std::string Lnk(const std::string& text) const { return Data(text + ".lnk"); }
+  void PutLink(const std::string& text, const std::string& target) {
+    formats::ShellLinkData d;
+    d.target = target;
+    os.PutFile(Lnk(text), *formats::EncodeShellLink(d));
+  }
+  TMainForm& Load(const std::vector<formats::TreeNodeData>& links) {
+    os.PutFile(Data("links.dat"), formats::EncodeTree(links));
+    Ini("[View]\r\nWhatsNew=No\r\n");
+    return StartAndSettle();
+  }
+  static std::vector<int> Indexes(TMainForm& f) {
+    std::vector<int> out;
+    for (fw::TreeNode* n : f.LinksTree.Items().Flat()) {
+      EXPECT_EQ(n->ImageIndex, n->SelectedIndex) << n->Text;
+      out.push_back(n->ImageIndex);
+    }
+    return out;
+  }
+};
+
+TEST_F(LinkIcons, GroupDosProgramMissingTargetSeparatorAndOtherMarkers) {
+  formats::TreeNodeData group = Node("Old", "Group", "", 9);
+  group.children = {Node("Dos", "ProgLink", "C:\\dos\\game.exe", 3),
+                    Node("Gone", "ProgLink", "C:\\gone.exe", 3),
+                    Node("Sep", "TheSeparator", "TheSeparator", 5)};
+  // Any marker other than the two counts as a link.
+  std::vector<formats::TreeNodeData> links = {group, Node("Readme", "Document", "C:\\readme.txt", 2),
+                                              Node("Prog", "ProgLink", "C:\\prog.exe", -1)};
+  os.PutFile("C:\\dos\\game.exe", kDosProgram);
+  os.PutFile("C:\\readme.txt", "text");
+  os.PutFile("C:\\prog.exe", kWin32Program);
+  for (const char* t : {"Dos", "Gone", "Readme", "Prog"}) PutLink(t, "ignored");
+  TMainForm& f = Load(links);
+  // Icons are appended in tree order, one per link node: Dos 24, Gone 25, Readme 26, Prog 27.
+  EXPECT_EQ(Indexes(f), (std::vector<int>{1, 18, -1, -1, 26, 27}));
+  EXPECT_EQ(f.MenuImages.Count(), 24 + 4);
+  // A shortcut file is asked for with the link overlay, and its icon is what lands.
+  ASSERT_EQ(os.iconCalls.size(), 4u);
+  EXPECT_TRUE(os.iconCalls[2].linkOverlay);
+  EXPECT_EQ(os.iconCalls[2].path, Lnk("Readme"));
+  EXPECT_EQ(f.MenuImages.Get(26)->argb, headless::Os::ShellIconOf(Lnk("Readme"), true).argb);
+}
+
+TEST_F(LinkIcons, LinkWithoutShortcutFileTakesItsTargetsIconAndTheRestGoesOn) {
+  std::vector<formats::TreeNodeData> links = {Node("NoFile", "ProgLink", "C:\\prog.exe", -1),
+                                              Node("Next", "ProgLink", "C:\\next.exe", -1)};
+  os.PutFile("C:\\prog.exe", kWin32Program);
+  os.PutFile("C:\\next.exe", kWin32Program);
+  PutLink("Next", "C:\\next.exe");
+  TMainForm& f = Load(links);
+  EXPECT_EQ(Indexes(f), (std::vector<int>{24, 25}));
+  EXPECT_EQ(f.MenuImages.Get(24)->argb, headless::Os::ShellIconOf("C:\\prog.exe", false).argb);
+}
+
+TEST_F(LinkIcons, NamesThatLeadOutsideDataAreNeverRead) {
+  const char* names[] = {"..\\..\\secret", "C:\\Windows\\evil", "a/b", "..", "CON", "x:y", "pipe|"};
+  std::vector<formats::TreeNodeData> links;
+  for (const char* n : names) {
+    links.push_back(Node(n, "ProgLink", "C:\\prog.exe", -1));
+    os.PutFile(Path("Data\\") + n + ".lnk", "planted");
+  }
+  os.PutFile("C:\\prog.exe", kWin32Program);
+  TMainForm& f = Load(links);
+  EXPECT_EQ(f.LinksTree.Items().Count(), 7);
+  for (const auto& call : os.iconCalls) EXPECT_EQ(call.path, "C:\\prog.exe");
+  EXPECT_EQ(f.MenuImages.Count(), 24 + 7) << "every link still gets its image";
+}
+
+TEST(ShortcutNames, WhichTextsNameAFileInsideData) {
+  struct Case {
+    const char* text;
+    bool plain;
+  } cases[] = {
+      {"Блокнот", true},     {"Far Manager 3", true}, {"a..b", true},        {"v1.2", true},
+      {"", false},           {"..", false},           {".", false},
+      {"..\\x", false},      {"sub\\x", false},       {"a/b", false},        {"C:x", false},
+      {"\\\\srv\\s", false}, {"a<b", false},          {"a>b", false},        {"a\"b", false},
+      {"a|b", false},        {"a?b", false},          {"a*b", false},        {"tab\there", false},
+      {"CON", false},        {"nul", false},          {"Com1", false},       {"LPT9.txt", false},
+      {"COM0", true},        {"CONSOLE", true},       {"AUXILIARY", true},
+  };
+  headless::Application app;
+  headless::Dialogs dialogs;
+  headless::Os os;
+  fw::Platform platform{app, dialogs, os};
+  TMainForm f(platform);
+  for (const auto& c : cases) {
+    auto path = f.ShortcutFileOf(c.text);
+    EXPECT_EQ(path.has_value(), c.plain) << c.text;
+    if (path) EXPECT_EQ(*path, std::string(AppFixture::kFolder) + "Data\\" + c.text + ".lnk");
+  }
+}
+
+// ---- deleting a link
+
+class DeleteLinks : public LinkIcons {
+ protected:
+  TMainForm& LoadSample() {
+    formats::TreeNodeData full = Node("Full", "Group", "", 1);
+    full.children = {Node("Inner", "ProgLink", "C:\\prog.exe", -1)};
+    std::vector<formats::TreeNodeData> links = {full, Node("Empty", "Group", "", 1),
+                                                Node("Prog", "ProgLink", "C:\\prog.exe", -1)};
+    os.PutFile("C:\\prog.exe", kWin32Program);
+    for (const char* t : {"Inner", "Prog", "Empty"}) PutLink(t, "C:\\prog.exe");
+    os.PutFile(Data("Prog.pif"), "pif");
+    return Load(links);
+  }
+  fw::TreeNode& Root(int i) { return form->LinksTree.Items().Item(i); }
+};
+
+TEST_F(DeleteLinks, ALinkLosesItsShortcutFilesAtOnceTheTreeFileOnlyOnOk) {
+  TMainForm& f = LoadSample();
+  f.ConfirmCheck.SetChecked(false);
+  f.LinksTree.Select(&Root(2));
+  f.ConfirmDeleteLinks();
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(f.LinksTree.Items().Count(), 2);
+  EXPECT_FALSE(os.FileExists(Lnk("Prog")));
+  EXPECT_FALSE(os.FileExists(Data("Prog.pif")));
+  EXPECT_EQ(os.deleteCalls, (std::vector<std::string>{Lnk("Prog"), Data("Prog.pif")}));
+  EXPECT_EQ(f.LinksTree.Selected(), nullptr);
+  // Not saved yet: the next start has the node back, without its shortcut.
+  const std::string before = *os.FileBytes(Data("links.dat"));
+  form.reset();
+  TMainForm& again = StartAndSettle();
+  EXPECT_EQ(again.LinksTree.Items().Count(), 3);
+  EXPECT_EQ(*os.FileBytes(Data("links.dat")), before);
+}
+
+TEST_F(DeleteLinks, AGroupGoesOnlyWhenEmpty) {
+  TMainForm& f = LoadSample();
+  f.ConfirmCheck.SetChecked(false);
+  f.LinksTree.Select(&Root(0));
+  f.DeleteSelectedLinks();
+  EXPECT_EQ(f.LinksTree.Items().Count(), 3) << "a group holding links stays";
+  EXPECT_TRUE(os.deleteCalls.empty());
+  f.LinksTree.Select(&Root(1));
+  f.DeleteSelectedLinks();
+  ASSERT_EQ(f.LinksTree.Items().Count(), 2);
+  EXPECT_EQ(Root(1).Text, "Prog");
+  // The empty group's name is tried as a shortcut too: a link of that name loses its file.
+  EXPECT_EQ(os.deleteCalls, (std::vector<std::string>{Lnk("Empty"), Data("Empty.pif")}));
+  EXPECT_FALSE(os.FileExists(Lnk("Empty")));
+}
+
+TEST_F(DeleteLinks, ConfirmationAnsweredNoChangesNothingYesDeletes) {
+  TMainForm& f = LoadSample();
+  f.ConfirmCheck.SetChecked(true);
+  f.LinksTree.Select(&Root(2));
+  dialogs.answers = {fw::MsgResult::No};
+  f.ConfirmDeleteLinks();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "Вы действительно хотите удалить ярлык \"Prog\" ?");
+  EXPECT_EQ(dialogs.shown[0].kind, fw::MsgKind::Confirmation);
+  EXPECT_EQ(dialogs.shown[0].buttons, fw::MsgButtons::YesNo);
+  EXPECT_EQ(f.LinksTree.Items().Count(), 3);
+  EXPECT_TRUE(os.FileExists(Lnk("Prog")));
+  dialogs.answers = {fw::MsgResult::Yes};
+  f.ConfirmDeleteLinks();
+  EXPECT_EQ(f.LinksTree.Items().Count(), 2);
+  EXPECT_FALSE(os.FileExists(Lnk("Prog")));
+}
+
+TEST_F(DeleteLinks, NothingSelectedOrAnUnsafeNameNeverDeletesAFile) {
+  formats::TreeNodeData evil = Node("..\\..\\stavlo", "ProgLink", "C:\\prog.exe", -1);
+  os.PutFile(Path("stavlo.lnk"), "outside Data");
+  TMainForm& f = Load({evil});
+  f.ConfirmCheck.SetChecked(true);
+  f.ConfirmDeleteLinks();
+  EXPECT_TRUE(dialogs.shown.empty()) << "nothing selected: no question";
+  f.LinksTree.Select(&Root(0));
+  dialogs.answers = {fw::MsgResult::Yes};
+  f.ConfirmDeleteLinks();
+  EXPECT_EQ(f.LinksTree.Items().Count(), 0) << "the node goes";
+  EXPECT_TRUE(os.deleteCalls.empty());
+  EXPECT_TRUE(os.FileExists(Path("stavlo.lnk")));
+}
+
+// ---- the executable kind and the registered icon through the system
+
+TEST_F(LinkStore, ExeKindReadsOnlyTheFilesStart) {
+  TMainForm& f = Start();
+  std::string big = kWin32Program + std::string(3u << 20, 'x');  // larger than any read limit
+  os.PutFile("C:\\big.exe", big);
+  os.PutFile("C:\\dos.com", kDosProgram);
+  EXPECT_EQ(f.ExeKind("C:\\big.exe"), formats::kExeWin32);
+  EXPECT_EQ(f.ExeKind("C:\\dos.com"), formats::kExeDos);
+  EXPECT_EQ(f.ExeKind("C:\\missing.exe"), formats::kExeNone);
+}
+
+TEST_F(LinkStore, RegisteredIconFollowsExtensionClassAndDefaultIcon) {
+  fw::Image marker;
+  marker.At(3, 3) = 0xFF123456u;
+  os.PutExtractableIcon("C:\\Windows\\shell.dll", -101, marker);
+  os.PutExtractableIcon("C:\\Windows\\shell.dll", 1234, marker);
+  os.PutExtractableIcon("C:\\Tools\\viewer.exe", 0, marker);
+  os.PutClassesRoot("\\.txt", "txtfile");
+  os.PutClassesRoot("\\txtfile\\DefaultIcon", "C:\\Windows\\shell.dll,-101");
+  os.PutClassesRoot("\\.big", "bigfile");
+  os.PutClassesRoot("\\bigfile\\DefaultIcon", "C:\\Windows\\shell.dll,12345");
+  os.PutClassesRoot("\\.pic", "picfile");
+  os.PutClassesRoot("\\picfile\\DefaultIcon", "\"C:\\Tools\\viewer.exe\"");
+  os.PutClassesRoot("\\.bad", "badfile");
+  os.PutClassesRoot("\\badfile\\DefaultIcon", "C:\\Windows\\shell.dll,x1");
+  os.PutClassesRoot("\\.noicon", "noiconfile");
+  TMainForm& f = Start();
+  struct Case {
+    const char* path;
+    bool icon;
+  } cases[] = {{"C:\\a.txt", true},      {"C:\\b.big", true},  {"C:\\c.pic", true},
+               {"C:\\d.noicon", false},  {"C:\\e.unknown", false}, {"C:\\dir.txt\\noext", false}};
+  for (const auto& c : cases) {
+    auto icon = f.RegisteredIcon(c.path);
+    EXPECT_EQ(icon.has_value(), c.icon) << c.path;
+    if (icon) EXPECT_EQ(icon->argb, marker.argb) << c.path;
+  }
+  EXPECT_THROW(f.RegisteredIcon("C:\\f.bad"), std::exception) << "the caller sees a bad index";
 }
 
 }  // namespace

@@ -88,9 +88,9 @@ TEST_F(Triggers, ChoosingAnItemRunsItAfterTheMenuClosed) {
   TMainForm& f = StartAndSettle();
   int rebuiltItems = -1;
   app.onPopup = [&](fw::PopupMenu& menu) -> fw::MenuItem* {
-    return menu.Items.Find("CancelItem");
+    return menu.Items.Find("OtmMenuItem");
   };
-  f.ProgMenu.Items.Find("CancelItem")->OnClick = [&] {
+  f.ProgMenu.Items.Find("OtmMenuItem")->OnClick = [&] {
     // A rebuild from inside the handler must be safe.
     f.RebuildMenu();
     rebuiltItems = f.ProgMenu.Items.Count();
@@ -100,4 +100,149 @@ TEST_F(Triggers, ChoosingAnItemRunsItAfterTheMenuClosed) {
   EXPECT_EQ(rebuiltItems, 2);
 }
 
+
+
+// ---- the foreground window and the exclusion lists
+
+class Exclusions : public Triggers {
+ protected:
+  static constexpr uintptr_t kWindow = 0x500, kDesktop = 0x600;
+  TMainForm& StartWith(const std::string& ini) {
+    Ini("[Menu]\r\nRun=Middle\r\n" + ini + "[View]\r\nWhatsNew=No\r\n");
+    os.windows[kDesktop] = {"Program Manager", "Progman", "C:\\windows\\explorer.exe"};
+    return StartAndSettle();
+  }
+  void Foreground(const std::string& exe, const std::string& title = "Some window") {
+    os.windows[kWindow] = {title, "SomeClass", exe};
+    os.foreground = kWindow;
+  }
+  bool Opens() {
+    app.popups.clear();
+    Post("MIDMOUSE");
+    app.ProcessMessages();
+    return !app.popups.empty();
+  }
+};
+
+TEST_F(Exclusions, ExplorerBlocksOnlyWhenTickedAndNeverOnTheDesktop) {
+  struct Case {
+    bool ticked;
+    const char* exe;
+    bool desktop;
+    bool opens;
+  } cases[] = {
+      {true, "C:\\WINDOWS\\Explorer.EXE", false, false}, {true, "explorer.exe", false, false},
+      {true, "C:\\windows\\explorer.exe", true, true},   {false, "explorer.exe", false, true},
+      {true, "C:\\tools\\notepad.exe", false, true},      {true, "myexplorer.exe", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exe);
+    StartWith(std::string("InExplorer=") + (c.ticked ? "Yes" : "No") + "\r\n");
+    Foreground(c.exe);
+    if (c.desktop) os.foreground = kDesktop;
+    EXPECT_EQ(Opens(), c.opens);
+    form.reset();
+  }
+}
+
+TEST_F(Exclusions, ProgramListFromFileExcludesByFileNameAndDropsVanishedPrograms) {
+  os.PutFile("C:\\Windows\\notepad.exe", "MZ");
+  os.PutFile("D:\\Apps\\Vlc.exe", "MZ");
+  os.PutFile(Path("exprog.list"), "C:\\Windows\\notepad.exe\r\nC:\\gone\\old.exe\r\n\r\nD:\\Apps\\Vlc.exe\r\n");
+  TMainForm& f = StartWith("");
+  ASSERT_EQ(f.ProgList.Count(), 2);
+  EXPECT_EQ(f.ProgList.Items()[0].caption, "notepad.exe");
+  EXPECT_EQ(f.ProgList.Items()[1].subItems, std::vector<std::string>{"D:\\Apps\\Vlc.exe"});
+  EXPECT_EQ(f.ProgImages.Count(), 2);
+  EXPECT_FALSE(f.AppProgBtn.Enabled());
+  Foreground("C:\\WINDOWS\\NOTEPAD.EXE");
+  EXPECT_FALSE(Opens());
+  Foreground("vlc.exe");
+  EXPECT_FALSE(Opens());
+  Foreground("C:\\Windows\\notepad2.exe");
+  EXPECT_TRUE(Opens());
+  // Applying writes what the list holds now: the vanished program is gone.
+  f.AppProgBtn.Click();
+  EXPECT_EQ(os.FileBytes(Path("exprog.list")), "C:\\Windows\\notepad.exe\r\nD:\\Apps\\Vlc.exe\r\n");
+  f.RemProgBtnClick();
+  EXPECT_EQ(f.ProgList.Count(), 2) << "nothing selected: nothing removed";
+  EXPECT_TRUE(f.AppProgBtn.Enabled());
+}
+
+TEST_F(Exclusions, TitleFragmentsFoldCyrillicCaseAndEmptyOnesExcludeNothing) {
+  // "почта" and an empty line; then A, B, C keep their order.
+  os.PutFile(Path("exwind.list"), "\xEF\xEE\xF7\xF2\xE0\r\n\nA\rB\r\nC");
+  TMainForm& f = StartWith("");
+  ASSERT_EQ(f.WinList.Count(), 5);
+  EXPECT_EQ(f.WinList.Items()[0].caption, "почта");
+  EXPECT_EQ(f.WinList.Items()[1].caption, "");
+  Foreground("mail.exe", "Входящие — Почта");
+  EXPECT_FALSE(Opens());
+  Foreground("other.exe", "Редактор");
+  EXPECT_TRUE(Opens()) << "the empty fragment matches no title";
+  os.windows[kWindow].title = "";
+  EXPECT_TRUE(Opens());
+  // Only the first 254 characters of a title are compared.
+  Foreground("other.exe", std::string(254, 'x') + "почта");
+  EXPECT_TRUE(Opens());
+  f.AppWinBtn.SetEnabled(true);
+  f.AppWinBtn.Click();
+  EXPECT_EQ(os.FileBytes(Path("exwind.list")), "\xEF\xEE\xF7\xF2\xE0\r\n\r\nA\r\nB\r\nC\r\n");
+  EXPECT_FALSE(f.AppWinBtn.Enabled());
+}
+
+TEST_F(Exclusions, WindowPickerResultsAddTitlesAndAddwinEnablesApply) {
+  TMainForm& f = StartWith("");
+  auto copyData = [&](const std::string& bytes) {
+    fw::WindowMessage wm;
+    wm.message = {f.Form.Handle(), fw::kWmCopyData, 0, 0};
+    wm.hasCopyData = true;
+    wm.copyData = bytes;
+    app.SendToForm(f.Form, wm);
+  };
+  copyData("&1\xCF\xEE\xF7\xF2\xE0");  // "Почта" in Windows-1251
+  copyData("&1" + std::string(150, 'y'));
+  copyData("&1");
+  copyData("&2Group name");
+  copyData(std::string("&1cut\0here", 10));
+  ASSERT_EQ(f.WinList.Count(), 4);
+  EXPECT_EQ(f.WinList.Items()[0].caption, "cut");
+  EXPECT_EQ(f.WinList.Items()[1].caption, "");
+  EXPECT_EQ(f.WinList.Items()[2].caption, std::string(98, 'y'));
+  EXPECT_EQ(f.WinList.Items()[3].caption, "Почта");
+  EXPECT_FALSE(f.AppWinBtn.Enabled());
+  Post("addwin");
+  app.ProcessMessages();
+  EXPECT_TRUE(f.AppWinBtn.Enabled());
+}
+
+TEST_F(Exclusions, RunStopMinimisesAVisibleForegroundWindowAfterAPause) {
+  struct Case {
+    const char* setting;
+    bool visible;
+    bool launcherOn;
+    bool minimised;
+  } cases[] = {{"No", true, true, false}, {"Yes", true, true, true}, {"Yes", false, true, false},
+               {"Yes", true, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + (c.visible ? " visible" : " hidden"));
+    TMainForm& f = StartWith(std::string("MaWindow=") + c.setting + "\r\n");
+    if (!c.launcherOn) f.EnableMenuItem->Click();
+    Foreground("C:\\app.exe");
+    os.windows[kWindow].visible = c.visible;
+    const uint32_t before = app.TickCount();
+    Post("RUNSTOP");
+    app.ProcessMessages();
+    ASSERT_EQ(os.postedToWindows.size(), c.minimised ? 1u : 0u);
+    if (c.minimised) {
+      EXPECT_EQ(os.postedToWindows[0].window, kWindow);
+      EXPECT_EQ(os.postedToWindows[0].msg, fw::kWmSysCommand);
+      EXPECT_EQ(os.postedToWindows[0].wParam, fw::kScMinimize);
+      EXPECT_GE(app.TickCount() - before, 350u);
+    }
+    EXPECT_TRUE(app.popups.empty());
+    os.postedToWindows.clear();
+    form.reset();
+  }
+}
 }  // namespace

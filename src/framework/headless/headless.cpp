@@ -219,4 +219,96 @@ void Os::MouseEvent(uint32_t flags, int dx, int dy, uint32_t data, uintptr_t ext
   mouseEvents.push_back({flags, dx, dy, data, extra});
 }
 
+std::optional<std::string> Os::ReadFileStart(const std::string& path, size_t maxBytes) {
+  auto it = files_.find(Key(path));
+  if (it == files_.end()) return std::nullopt;
+  return it->second.bytes.substr(0, maxBytes);
+}
+
+bool Os::ShellDeleteFile(const std::string& path) {
+  deleteCalls.push_back(path);
+  auto it = files_.find(Key(path));
+  if (it == files_.end() || it->second.readOnly || FolderReadOnly(path)) return false;
+  files_.erase(it);
+  return true;
+}
+
+std::string Os::ShellTypeName(const std::string& path) {
+  if (!FileExists(path)) return {};
+  std::string ext = base::UpperCase(base::ExtractFileExt(path));
+  if (ext == ".LNK") return "Shortcut";
+  if (ext.empty()) return "File";
+  return ext.substr(1) + " File";
+}
+
+fw::Image Os::ShellIconOf(const std::string& path, bool linkOverlay) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : Key(path)) h = (h ^ c) * 16777619u;
+  fw::Image image;
+  for (auto& px : image.argb) px = 0xFF000000u | (h & 0xFFFFFFu);
+  // The overlay's arrow sits in the bottom-left corner.
+  if (linkOverlay)
+    for (int y = 12; y < 16; ++y)
+      for (int x = 0; x < 4; ++x) image.At(x, y) = 0xFFFFFFFFu;
+  return image;
+}
+
+std::optional<fw::Image> Os::ShellSmallIcon(const std::string& path, bool linkOverlay) {
+  iconCalls.push_back({path, linkOverlay});
+  if (!FileExists(path)) return std::nullopt;
+  return ShellIconOf(path, linkOverlay);
+}
+
+void Os::PutExtractableIcon(const std::string& file, int index, const fw::Image& image) {
+  extractableIcons[{Key(file), index}] = image;
+}
+
+std::optional<fw::Image> Os::ExtractIconImage(const std::string& file, int index) {
+  auto it = extractableIcons.find({Key(file), index});
+  if (it == extractableIcons.end()) return std::nullopt;
+  return it->second;
+}
+
+void Os::PutClassesRoot(const std::string& subKey, const std::string& value) {
+  classesRoot[Key(subKey)] = value;
+}
+
+std::string Os::ClassesRootDefault(const std::string& subKey) {
+  auto it = classesRoot.find(Key(subKey));
+  return it == classesRoot.end() ? std::string() : it->second;
+}
+
+void Os::ShellExecute(uintptr_t owner, const std::string& verb, const std::string& file,
+                      const std::string& parameters, int showCommand) {
+  executed.push_back({owner, verb, file, parameters, showCommand});
+}
+
+bool Os::IsWindowVisible(uintptr_t window) {
+  auto it = windows.find(window);
+  return it != windows.end() && it->second.visible;
+}
+
+std::string Os::WindowText(uintptr_t window, int maxChars) {
+  auto it = windows.find(window);
+  if (it == windows.end() || maxChars <= 0) return {};
+  std::u16string wide = base::Utf8ToUtf16(it->second.title);
+  if (wide.size() > static_cast<size_t>(maxChars - 1)) wide.resize(maxChars - 1);
+  return base::Utf16ToUtf8(wide);
+}
+
+uintptr_t Os::FindWindowByClass(const std::string& className) {
+  for (const auto& [handle, w] : windows)
+    if (base::AsciiUpper(w.className) == base::AsciiUpper(className)) return handle;
+  return 0;
+}
+
+std::string Os::WindowExeName(uintptr_t window) {
+  auto it = windows.find(window);
+  return it == windows.end() ? std::string() : it->second.exeName;
+}
+
+void Os::PostToWindow(uintptr_t window, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+  postedToWindows.push_back({window, msg, wParam, lParam});
+}
+
 }  // namespace headless

@@ -105,6 +105,21 @@ class Os : public fw::Os {
   void SetHook(int value) override { hookCalls.push_back(value); }
   void MouseEvent(uint32_t flags, int dx, int dy, uint32_t data, uintptr_t extra) override;
   fw::Point CursorPos() override { return cursor; }
+  std::optional<std::string> ReadFileStart(const std::string& path, size_t maxBytes) override;
+  bool ShellDeleteFile(const std::string& path) override;
+  std::string ShellTypeName(const std::string& path) override;
+  std::optional<fw::Image> ShellSmallIcon(const std::string& path, bool linkOverlay) override;
+  std::optional<fw::Image> ExtractIconImage(const std::string& file, int index) override;
+  std::string ClassesRootDefault(const std::string& subKey) override;
+  void ShellExecute(uintptr_t owner, const std::string& verb, const std::string& file,
+                    const std::string& parameters, int showCommand) override;
+  uintptr_t ForegroundWindow() override { return foreground; }
+  void SetForegroundWindow(uintptr_t window) override { setForegroundCalls.push_back(window); }
+  bool IsWindowVisible(uintptr_t window) override;
+  std::string WindowText(uintptr_t window, int maxChars) override;
+  uintptr_t FindWindowByClass(const std::string& className) override;
+  std::string WindowExeName(uintptr_t window) override;
+  void PostToWindow(uintptr_t window, uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
   bool ClaimSingleInstance() override { return !otherInstanceRunning; }
   void ShowRunningInstance() override { ++showRunningInstanceCalls; }
 
@@ -129,6 +144,44 @@ class Os : public fw::Os {
   };
   std::vector<LibraryCall> libraryCalls;
   std::vector<std::string> CalledExports() const;
+
+  // Shell icons: every existing file has one, made from its path and the
+  // overlay flag, so a test can tell which icon went where.
+  static fw::Image ShellIconOf(const std::string& path, bool linkOverlay);
+  struct IconCall {
+    std::string path;
+    bool linkOverlay;
+  };
+  std::vector<IconCall> iconCalls;
+  std::vector<std::string> deleteCalls;
+  // Icons by file (case-insensitive) and index, for ExtractIconImage.
+  std::map<std::pair<std::string, int>, fw::Image> extractableIcons;
+  void PutExtractableIcon(const std::string& file, int index, const fw::Image& image);
+  // HKEY_CLASSES_ROOT: default values by key, case-insensitive ("\.txt").
+  std::map<std::string, std::string> classesRoot;
+  void PutClassesRoot(const std::string& subKey, const std::string& value);
+  struct ExecuteCall {
+    uintptr_t owner;
+    std::string verb, file, parameters;
+    int showCommand;
+  };
+  std::vector<ExecuteCall> executed;
+
+  // Top-level windows by handle.
+  struct Window {
+    std::string title, className, exeName;
+    bool visible = true;
+  };
+  std::map<uintptr_t, Window> windows;
+  uintptr_t foreground = 0;
+  std::vector<uintptr_t> setForegroundCalls;
+  struct PostRecord {
+    uintptr_t window;
+    uint32_t msg;
+    uintptr_t wParam;
+    intptr_t lParam;
+  };
+  std::vector<PostRecord> postedToWindows;
 
   std::string exePath = "C:\\Program Files\\Stavlo\\stavlo.exe";
   std::vector<int> hookCalls;

@@ -33,6 +33,7 @@ struct FormPeer {
   Icon windowIcon;
   COLORREF tabBodyColor = 0;
   bool fromWindow = false;  // the model is being updated from the window
+  bool fillingTree = false;  // the control's own notifications while it is refilled
   int nextId = 100;
 };
 
@@ -40,17 +41,26 @@ namespace {
 
 constexpr UINT kFirstMenuBarId = 40000;
 
-// Shows the model's nodes in the tree control, replacing what it showed.
-void FillTree(HWND tree, const fw::TreeNode& root) {
+// A tick toggled by the user is read back once the control has changed it.
+constexpr UINT kReadTreeChecks = WM_APP + 20;
+
+// Shows the model's nodes in the tree control, replacing what it showed. Each
+// item carries its node, so selection and ticks find their way back.
+void FillTree(FormPeer& peer, HWND tree, fw::TreeView& view) {
+  peer.fillingTree = true;
   SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
   SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
   struct Pending {
-    const fw::TreeNode* node;
+    fw::TreeNode* node;
     HTREEITEM parent;
   };
+  fw::TreeNode& root = view.Items();
+  fw::TreeNode* selected = view.Selected();
+  HTREEITEM selectedItem = nullptr;
   std::vector<Pending> stack;
   for (int i = root.Count() - 1; i >= 0; --i) stack.push_back({&root.Item(i), TVI_ROOT});
   std::vector<HTREEITEM> expand;
+  const bool images = view.Images != nullptr;
   while (!stack.empty()) {
     Pending p = stack.back();
     stack.pop_back();
@@ -58,16 +68,57 @@ void FillTree(HWND tree, const fw::TreeNode& root) {
     TVINSERTSTRUCTW ins{};
     ins.hParent = p.parent;
     ins.hInsertAfter = TVI_LAST;
-    ins.item.mask = TVIF_TEXT | TVIF_STATE;
+    ins.item.mask = TVIF_TEXT | TVIF_STATE | TVIF_PARAM;
     ins.item.pszText = text.data();
+    ins.item.lParam = reinterpret_cast<LPARAM>(p.node);
     ins.item.stateMask = TVIS_STATEIMAGEMASK;
     ins.item.state = INDEXTOSTATEIMAGEMASK(p.node->CheckboxType == 0 ? 0 : p.node->Checked ? 2 : 1);
+    if (images) {
+      ins.item.mask |= TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+      ins.item.iImage = view.Images->Get(p.node->ImageIndex) ? p.node->ImageIndex : I_IMAGENONE;
+      ins.item.iSelectedImage = view.Images->Get(p.node->SelectedIndex) ? p.node->SelectedIndex : ins.item.iImage;
+    }
     auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+    if (p.node == selected) selectedItem = item;
     if (p.node->Expanded) expand.push_back(item);
     for (int i = p.node->Count() - 1; i >= 0; --i) stack.push_back({&p.node->Item(i), item});
   }
   for (HTREEITEM item : expand) SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+  if (selectedItem) SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(selectedItem));
   SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
+  peer.fillingTree = false;
+}
+
+fw::TreeNode* NodeOf(HWND tree, HTREEITEM item) {
+  if (!item) return nullptr;
+  TVITEMW it{};
+  it.mask = TVIF_PARAM;
+  it.hItem = item;
+  if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it))) return nullptr;
+  return reinterpret_cast<fw::TreeNode*>(it.lParam);
+}
+
+// Copies the control's ticks into the nodes.
+void ReadTreeChecks(HWND tree) {
+  std::vector<HTREEITEM> stack;
+  if (auto first = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0))) stack.push_back(first);
+  while (!stack.empty()) {
+    HTREEITEM item = stack.back();
+    stack.pop_back();
+    TVITEMW it{};
+    it.mask = TVIF_PARAM | TVIF_STATE;
+    it.stateMask = TVIS_STATEIMAGEMASK;
+    it.hItem = item;
+    if (SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it)) && it.lParam) {
+      auto* node = reinterpret_cast<fw::TreeNode*>(it.lParam);
+      UINT state = (it.state & TVIS_STATEIMAGEMASK) >> 12;
+      if (node->CheckboxType != 0 && state != 0) node->Checked = state == 2;
+    }
+    if (auto next = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
+      stack.push_back(next);
+    if (auto child = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))))
+      stack.push_back(child);
+  }
 }
 
 POINT ClientOrigin(const fw::Control& c) {
@@ -354,7 +405,7 @@ void Win32Application::Sync(FormPeer& peer, fw::Control& c) {
         SendMessageW(hwnd, TCM_SETCURSEL, static_cast<fw::TabControl&>(c).TabIndex(), 0);
         break;
       case fw::ControlKind::TreeView:
-        FillTree(hwnd, static_cast<fw::TreeView&>(c).Items());
+        FillTree(peer, hwnd, static_cast<fw::TreeView&>(c));
         break;
       default: break;
     }
@@ -489,7 +540,23 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
         static_cast<fw::TabControl*>(it->second)->SetTabIndex(static_cast<int>(SendMessageW(hdr->hwndFrom, TCM_GETCURSEL, 0, 0)));
         return 0;
       }
+      if (it != peer.controlsById.end() && it->second->Kind() == fw::ControlKind::TreeView && !peer.fillingTree) {
+        auto& view = *static_cast<fw::TreeView*>(it->second);
+        if (hdr->code == TVN_SELCHANGEDW) {
+          view.Select(NodeOf(hdr->hwndFrom, reinterpret_cast<NMTREEVIEWW*>(lp)->itemNew.hItem));
+        } else if (hdr->code == NM_CLICK ||
+                   (hdr->code == TVN_KEYDOWN && reinterpret_cast<NMTVKEYDOWN*>(lp)->wVKey == VK_SPACE)) {
+          // The control toggles the tick after this notification.
+          PostMessageW(peer.hwnd, kReadTreeChecks, hdr->idFrom, 0);
+        }
+      }
       break;
+    }
+    case kReadTreeChecks: {
+      auto it = peer.controlsById.find(static_cast<int>(wp));
+      if (it != peer.controlsById.end() && it->second->Kind() == fw::ControlKind::TreeView)
+        if (auto w = peer.windows.find(it->second); w != peer.windows.end()) ReadTreeChecks(w->second);
+      return 0;
     }
     case WM_DRAWITEM: {
       auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lp);

@@ -9,8 +9,8 @@
 namespace win32 {
 
 struct HandleCounts {
-  std::atomic<int> icons{0}, gdiObjects{0}, menus{0}, kernelObjects{0}, libraries{0};
-  int Total() const { return icons + gdiObjects + menus + kernelObjects + libraries; }
+  std::atomic<int> icons{0}, gdiObjects{0}, menus{0}, kernelObjects{0}, libraries{0}, registryKeys{0};
+  int Total() const { return icons + gdiObjects + menus + kernelObjects + libraries + registryKeys; }
 };
 HandleCounts& LiveHandles();
 
@@ -68,6 +68,13 @@ struct GdiTraits {
   static void Close(Handle h) { DeleteObject(h); }
   static std::atomic<int>& Counter() { return LiveHandles().gdiObjects; }
 };
+// Memory device contexts: DeleteDC, not DeleteObject.
+struct DcTraits {
+  using Handle = HDC;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle h) { DeleteDC(h); }
+  static std::atomic<int>& Counter() { return LiveHandles().gdiObjects; }
+};
 struct MenuTraits {
   using Handle = HMENU;
   static Handle Invalid() { return nullptr; }
@@ -86,13 +93,22 @@ struct LibraryTraits {
   static void Close(Handle h) { FreeLibrary(h); }
   static std::atomic<int>& Counter() { return LiveHandles().libraries; }
 };
+// Opened keys only; the predefined roots are never owned.
+struct RegistryKeyTraits {
+  using Handle = HKEY;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle h) { RegCloseKey(h); }
+  static std::atomic<int>& Counter() { return LiveHandles().registryKeys; }
+};
 
 using Icon = Owned<IconTraits>;
 using Bitmap = Owned<GdiTraits<HBITMAP>>;
 using Font = Owned<GdiTraits<HFONT>>;
 using Brush = Owned<GdiTraits<HBRUSH>>;
+using MemoryDc = Owned<DcTraits>;
 using Menu = Owned<MenuTraits>;
 using KernelHandle = Owned<KernelTraits>;
 using Library = Owned<LibraryTraits>;
+using RegistryKey = Owned<RegistryKeyTraits>;
 
 }  // namespace win32

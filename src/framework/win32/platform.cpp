@@ -1,14 +1,21 @@
 // Message boxes, system services and the platform that bundles them.
 #include <windows.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
+// The Os method of that name, not the A/W macro.
+#undef ShellExecute
 
+#include <algorithm>
+#include <cwchar>
 #include <memory>
+#include <vector>
 
 #include "framework/dialogs.h"
 #include "framework/guard.h"
 #include "framework/os.h"
 #include "framework/form.h"
 #include "framework/win32/handles.h"
+#include "framework/win32/icon_pixels.h"
 #include "framework/win32/win32_application.h"
 #include "framework/win32/win32_platform.h"
 
@@ -141,6 +148,142 @@ class Win32Os : public fw::Os {
       return false;
     }
     return true;
+  }
+
+  std::optional<std::string> ReadFileStart(const std::string& path, size_t maxBytes) override {
+    std::wstring wide = Wide(path);
+    DWORD attrs = GetFileAttributesW(wide.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+    KernelHandle file(CreateFileW(wide.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
+    // Grows with what is read, so a large maxBytes costs nothing on a short file.
+    std::string bytes;
+    while (bytes.size() < maxBytes) {
+      size_t want = std::min<size_t>(maxBytes - bytes.size(), 1 << 16);
+      size_t at = bytes.size();
+      bytes.resize(at + want);
+      DWORD n = 0;
+      if (!::ReadFile(file.Get(), bytes.data() + at, static_cast<DWORD>(want), &n, nullptr))
+        return std::nullopt;  // e.g. a range another process has locked
+      bytes.resize(at + n);
+      if (n == 0) break;
+    }
+    return bytes;
+  }
+
+  bool ShellDeleteFile(const std::string& path) override {
+    std::wstring from = Wide(path);
+    // The shell would take wildcards as a pattern and a folder with all its
+    // contents; one file is all that is meant.
+    if (from.empty() || from.find_first_of(L"*?") != std::wstring::npos) return false;
+    DWORD attrs = GetFileAttributesW(from.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    from.push_back(L'\0');  // a list of names, ended by an empty one
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.pTo = nullptr;
+    op.fFlags = FOF_NOCONFIRMATION | FOF_SILENT;
+    return SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted;
+  }
+
+  std::string ShellTypeName(const std::string& path) override {
+    SHFILEINFOW info{};
+    if (!SHGetFileInfoW(Wide(path).c_str(), 0, &info, sizeof info, SHGFI_TYPENAME)) return {};
+    info.szTypeName[ARRAYSIZE(info.szTypeName) - 1] = L'\0';
+    return Narrow(info.szTypeName);
+  }
+
+  std::optional<fw::Image> ShellSmallIcon(const std::string& path, bool linkOverlay) override {
+    SHFILEINFOW info{};
+    UINT flags = SHGFI_ICON | SHGFI_SMALLICON | SHGFI_SYSICONINDEX;
+    if (linkOverlay) flags |= SHGFI_LINKOVERLAY;
+    // The result is the system image list, which is not ours to destroy.
+    DWORD_PTR list = SHGetFileInfoW(Wide(path).c_str(), 0, &info, sizeof info, flags);
+    Icon icon(info.hIcon);
+    if (!list || !icon) return std::nullopt;
+    return IconPixels(icon.Get());
+  }
+
+  std::optional<fw::Image> ExtractIconImage(const std::string& file, int index) override {
+    HICON extracted = ExtractIconW(GetModuleHandleW(nullptr), Wide(file).c_str(), static_cast<UINT>(index));
+    // 1 says the file is no icon source at all; it is not a handle.
+    if (reinterpret_cast<uintptr_t>(extracted) <= 1) return std::nullopt;
+    Icon icon(extracted);
+    return IconPixels(icon.Get());
+  }
+
+  std::string ClassesRootDefault(const std::string& subKey) override {
+    size_t start = subKey.find_first_not_of('\\');
+    std::wstring name = Wide(start == std::string::npos ? std::string() : subKey.substr(start));
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, name.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return {};
+    RegistryKey key(opened);
+    std::vector<wchar_t> buf(260);
+    for (;;) {
+      DWORD type = 0;
+      DWORD size = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
+      LONG r = RegQueryValueExW(key.Get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &size);
+      if (r == ERROR_MORE_DATA) {
+        buf.resize(size / sizeof(wchar_t) + 2);
+        continue;
+      }
+      if (r != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return {};
+      // The stored value need not end in a zero, and may end in several.
+      std::wstring value(buf.data(), size / sizeof(wchar_t));
+      value.resize(std::wcslen(value.c_str()));
+      return Narrow(value);
+    }
+  }
+
+  void ShellExecute(uintptr_t owner, const std::string& verb, const std::string& file,
+                    const std::string& parameters, int showCommand) override {
+    std::wstring v = Wide(verb), f = Wide(file), p = Wide(parameters);
+    ShellExecuteW(reinterpret_cast<HWND>(owner), v.c_str(), f.c_str(),
+                  p.empty() ? nullptr : p.c_str(), nullptr, showCommand);
+  }
+
+  uintptr_t ForegroundWindow() override { return reinterpret_cast<uintptr_t>(GetForegroundWindow()); }
+
+  void SetForegroundWindow(uintptr_t window) override { ::SetForegroundWindow(reinterpret_cast<HWND>(window)); }
+
+  bool IsWindowVisible(uintptr_t window) override {
+    return ::IsWindowVisible(reinterpret_cast<HWND>(window)) != FALSE;
+  }
+
+  std::string WindowText(uintptr_t window, int maxChars) override {
+    if (maxChars <= 0) return {};
+    std::wstring buf(static_cast<size_t>(maxChars), L'\0');
+    int n = GetWindowTextW(reinterpret_cast<HWND>(window), buf.data(), maxChars);
+    buf.resize(static_cast<size_t>(std::clamp(n, 0, maxChars - 1)));
+    return Narrow(buf);
+  }
+
+  uintptr_t FindWindowByClass(const std::string& className) override {
+    return reinterpret_cast<uintptr_t>(FindWindowW(Wide(className).c_str(), nullptr));
+  }
+
+  std::string WindowExeName(uintptr_t window) override {
+    DWORD pid = 0;
+    // No window, no process: pid 0 would match the idle process's entry.
+    if (!GetWindowThreadProcessId(reinterpret_cast<HWND>(window), &pid) || pid == 0) return {};
+    KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return {};
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+      if (entry.th32ProcessID == pid) {
+        entry.szExeFile[ARRAYSIZE(entry.szExeFile) - 1] = L'\0';
+        return Narrow(entry.szExeFile);
+      }
+    }
+    return {};
+  }
+
+  void PostToWindow(uintptr_t window, uint32_t msg, uintptr_t wParam, intptr_t lParam) override {
+    PostMessageW(reinterpret_cast<HWND>(window), msg, wParam, lParam);
   }
 
   std::optional<uint32_t> CallLibrary(const std::string& libraryPath, const std::string& exportName,

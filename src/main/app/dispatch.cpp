@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/text.h"
 #include "clicktap/gesture.h"
 #include "framework/guard.h"
 #include "main/main_form.h"
@@ -21,8 +22,8 @@ void TMainForm::AppEventsMessage(const fw::Message& message) {
     const uint32_t id = message.msg;
     if (id == fw::kWmQueryEndSession) Form.Close();
     // The dialogs' messages ("openrename", "rename", "openprop", "applyprop",
-    // "openhkey", "addhkey") and "addwin" are answered by the link editing,
-    // exclusion list and hot key handlers once they exist.
+    // "openhkey", "addhkey") are answered by link editing and the hot keys.
+    if (id == app.RegisterMessage("addwin")) AppWinBtn.SetEnabled(true);
     static const char* const kGestures[] = {"CTRLMOUSE", "CTRLMMOUSE", "SHIFTMOUSE",
                                             "MIDMOUSE",  "SHIFTMMOUSE", "SPACEMOUSE"};
     for (const char* name : kGestures)
@@ -43,8 +44,8 @@ void TMainForm::FormWindowMessage(fw::WindowMessage& wm, bool& handled) {
     if (!wm.hasCopyData || wm.copyData.empty()) return;
     std::string text = wm.copyData.substr(0, kCopyDataLimit);
     text = text.substr(0, std::min(text.find('\0'), text.size()));
-    // "&1" + window title and "&2" + group name reach their handlers once the
-    // exclusion lists and link editing exist.
+    // Windows-1251 from the companion library. "&2" + group name is link editing's.
+    AddWindowResult(base::Cp1251ToUtf8(text));
     return;
   }
   if (id == fw::kWmDropFiles) {

@@ -6,7 +6,6 @@
 namespace {
 constexpr char kOn[] = " Выключить";
 constexpr char kOff[] = " Включить";
-constexpr uint32_t kMouseEventLeftUp = 0x0004;
 constexpr int kImageOn = 5;
 constexpr int kImageOff = 6;
 }  // namespace
@@ -45,7 +44,7 @@ void TMainForm::HideTimerTimer() {
   try {
     HideTimer.SetEnabled(false);
     Form.Hide();
-    os.MouseEvent(kMouseEventLeftUp, 5000, 5000, 0, 0);
+    os.MouseEvent(fw::kMouseEventLeftUp, 5000, 5000, 0, 0);
     app.Delay(300);
     RegisterComponentHotKeys();
     ShowPage(ItemsPage);

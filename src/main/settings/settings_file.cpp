@@ -140,7 +140,8 @@ void TMainForm::LoadSettings() {
 
   // 6, 7.
   ApplyTheme();
-  // The two exclusion lists load here once they exist.
+  LoadProgramList();
+  LoadWindowList();
 }
 
 void TMainForm::ApplyTheme() {

@@ -1,10 +1,57 @@
-// Loading the three trees at start-up and saving them on OK.
+// The links tree and its shortcut files: loading with the link icons, saving
+// on OK, deleting a link.
+#include "base/winpath.h"
+#include "formats/exe_kind.h"
 #include "framework/guard.h"
 #include "main/main_form.h"
+#include "main/store/link_nodes.h"
+
+std::optional<std::string> TMainForm::ShortcutFileOf(const std::string& text) const {
+  // Names come from tree files and from the user: one that could reach
+  // outside Data never names a file.
+  if (!base::IsPlainFileName(text)) return std::nullopt;
+  return ProgramFolder() + "Data\\" + text + ".lnk";
+}
+
+namespace {
+
+// A clear image keeps a link's index pointing at its own slot when the shell
+// has no icon to give.
+fw::Image IconOrBlank(const std::optional<fw::Image>& icon) { return icon ? *icon : fw::Image{}; }
+
+}  // namespace
+
+void TMainForm::AddShortcutIcon(const std::string& path) {
+  const bool shortcut = os.ShellTypeName(path) == "Shortcut";
+  MenuImages.Add(IconOrBlank(os.ShellSmallIcon(path, shortcut)));
+}
 
 void TMainForm::LoadLinks() {
-  // The links' icons are recomputed from their shortcut files once those can be read.
-  fw::Guarded([&] { LoadTreeFromFile(LinksTree, ProgramFolder() + "Data\\links.dat"); });
+  fw::Guarded([&] {
+    LoadTreeFromFile(LinksTree, ProgramFolder() + "Data\\links.dat");
+    for (fw::TreeNode* node : LinksTree.Items().Flat()) {
+      if (IsSeparatorNode(*node)) {
+        node->ImageIndex = node->SelectedIndex = -1;
+      } else if (IsGroupNode(*node)) {
+        node->ImageIndex = node->SelectedIndex = kGroupImage;
+      } else {
+        auto shortcut = ShortcutFileOf(node->Text);
+        if (shortcut && os.FileExists(*shortcut)) {
+          SLink.SetShortcutFile(*shortcut);
+          AddShortcutIcon(*shortcut);
+        } else {
+          // No shortcut file to ask about: the target's own icon, so every
+          // link still gets exactly one image of its own.
+          MenuImages.Add(IconOrBlank(os.ShellSmallIcon(node->Data2, false)));
+        }
+        int index = -1;
+        if (os.FileExists(node->Data2))
+          index = ExeKind(node->Data2) == formats::kExeDos ? kDosProgramImage : MenuImages.Count() - 1;
+        node->ImageIndex = node->SelectedIndex = index;
+      }
+    }
+  });
+  LinksTree.NodesChanged();
 }
 
 void TMainForm::LoadFolders() {
@@ -26,4 +73,33 @@ void TMainForm::SaveAll() {
   SaveTreeToFile(FoldersTree, data + "folders.dat");
   SaveTreeToFile(ComponentTree, data + "comp.dat");
   SaveSettings();
+}
+
+bool TMainForm::ShellDeleteFile(const std::string& path) {
+  bool deleted = false;
+  fw::Guarded([&] { deleted = os.ShellDeleteFile(path); });
+  return deleted;
+}
+
+void TMainForm::ConfirmDeleteLinks() {
+  fw::TreeNode* node = LinksTree.Selected();
+  if (!node) return;
+  if (ConfirmCheck.Checked() &&
+      !dialogs.Confirm("Вы действительно хотите удалить ярлык \"" + node->Text + "\" ?", app.Title))
+    return;
+  DeleteSelectedLinks();
+}
+
+void TMainForm::DeleteSelectedLinks() {
+  fw::Guarded([&] {
+    fw::TreeNode* node = LinksTree.Selected();
+    if (!node || node->Count() > 0) return;
+    // A group or a separator normally has no such files, but a link of the
+    // same name loses its shortcut.
+    if (auto lnk = ShortcutFileOf(node->Text)) {
+      ShellDeleteFile(*lnk);
+      ShellDeleteFile(lnk->substr(0, lnk->size() - 4) + ".pif");
+    }
+    LinksTree.Delete(*node);
+  });
 }

@@ -61,7 +61,7 @@ void TMainForm::SaveTreeToFile(fw::TreeView& tree, const std::string& path) {
 void TMainForm::LoadTreeFromFile(fw::TreeView& tree, const std::string& path) {
   auto bytes = os.ReadFile(path, kMaxTreeFileBytes);
   if (!bytes) throw std::runtime_error("Cannot open file " + path);
-  tree.Items().Clear();
+  tree.Clear();
   formats::TreeDecodeResult read = formats::DecodeTree(*bytes);
   // The nodes read before an error stay.
   for (const auto& root : read.roots) FromData(root, tree.Items().AddChild());

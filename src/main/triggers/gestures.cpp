@@ -1,4 +1,6 @@
 // Mouse gestures: which one opens the launch menu, and the window-minimising one.
+#include "base/text.h"
+#include "base/winpath.h"
 #include "clicktap/gesture.h"
 #include "framework/guard.h"
 #include "main/main_form.h"
@@ -40,11 +42,40 @@ void TMainForm::PopupLaunchMenu() {
   });
 }
 
-// The foreground-window checks come with the exclusion lists.
-bool TMainForm::IsExplorerBlocked() { return false; }
-bool TMainForm::IsProgramExcluded() { return false; }
-bool TMainForm::IsTitleExcluded() { return false; }
-void TMainForm::MinimizeForegroundWindow() {}
+std::string TMainForm::GetWindowExeName(uintptr_t window) { return os.WindowExeName(window); }
+
+bool TMainForm::IsExplorerBlocked() {
+  if (!ExplorCheck.Checked()) return false;
+  const uintptr_t foreground = os.ForegroundWindow();
+  const std::string name = base::AsciiUpper(base::ExtractFileName(GetWindowExeName(foreground)));
+  // The desktop itself never blocks the menu.
+  return name == "EXPLORER.EXE" && foreground != os.FindWindowByClass("ProgMan");
+}
+
+bool TMainForm::IsProgramExcluded() {
+  const std::string name = base::AsciiUpper(base::ExtractFileName(GetWindowExeName(os.ForegroundWindow())));
+  for (const auto& item : ProgList.Items())
+    if (base::AsciiUpper(item.caption) == name) return true;
+  return false;
+}
+
+bool TMainForm::IsTitleExcluded() {
+  const std::string title = os.WindowText(os.ForegroundWindow(), 255);
+  if (title.empty()) return false;
+  for (const auto& item : WinList.Items())
+    if (!item.caption.empty() && base::ContainsNoCase(title, item.caption)) return true;
+  return false;
+}
+
+void TMainForm::MinimizeForegroundWindow() {
+  fw::Guarded([&] {
+    if (!MinCheck.Checked()) return;
+    const uintptr_t window = os.ForegroundWindow();
+    if (!os.IsWindowVisible(window)) return;
+    app.Delay(350);
+    os.PostToWindow(window, fw::kWmSysCommand, fw::kScMinimize, 0);
+  });
+}
 
 // The hook asks this on a gesture's press: true keeps the click from the
 // window under the pointer, so it must agree with what the release will do.
@@ -53,7 +84,11 @@ bool TMainForm::WantsGesture(int gestureIndex) {
   fw::Guarded([&] {
     if (gestureIndex < 0 || gestureIndex >= clicktap::kGestureCount) return;
     auto gesture = static_cast<clicktap::Gesture>(gestureIndex);
-    if (gesture == clicktap::Gesture::RunStop) return;  // minimising lands with the triggers
+    // Shift+Ctrl+click minimises instead of clicking into the window.
+    if (gesture == clicktap::Gesture::RunStop) {
+      wants = MinCheck.Checked();
+      return;
+    }
     wants = GestureOpensMenu(clicktap::GestureName(gesture)) && LaunchMenuAllowed();
   });
   return wants;

@@ -1,0 +1,73 @@
+#include "framework/win32/icon_pixels.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "framework/win32/handles.h"
+
+namespace win32 {
+namespace {
+
+constexpr int kSize = fw::Image::kSize;
+
+// A top-down 32-bit surface filled with one colour, with the icon drawn on it.
+class Surface {
+ public:
+  Surface(HICON icon, uint32_t background) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = kSize;
+    bi.bmiHeader.biHeight = -kSize;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = Bitmap(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    dc_ = MemoryDc(CreateCompatibleDC(nullptr));
+    if (!bitmap_ || !bits || !dc_) return;
+    pixels_ = static_cast<const uint32_t*>(bits);
+    std::fill_n(static_cast<uint32_t*>(bits), kSize * kSize, background);
+    HGDIOBJ old = SelectObject(dc_.Get(), bitmap_.Get());
+    drawn_ = old && DrawIconEx(dc_.Get(), 0, 0, icon, kSize, kSize, 0, nullptr, DI_NORMAL);
+    if (old) SelectObject(dc_.Get(), old);  // the bitmap must not be selected when it is deleted
+    GdiFlush();
+  }
+  bool Drawn() const { return drawn_; }
+  uint32_t At(int i) const { return pixels_[i]; }
+
+ private:
+  Bitmap bitmap_;
+  MemoryDc dc_;
+  const uint32_t* pixels_ = nullptr;
+  bool drawn_ = false;
+};
+
+int Channel(uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); }
+
+}  // namespace
+
+std::optional<fw::Image> IconPixels(HICON icon) {
+  if (!icon) return std::nullopt;
+  Surface black(icon, 0x00000000u), white(icon, 0x00FFFFFFu);
+  if (!black.Drawn() || !white.Drawn()) return std::nullopt;
+  fw::Image image;
+  for (int i = 0; i < kSize * kSize; ++i) {
+    uint32_t b = black.At(i), w = white.At(i);
+    // What shows through of the background is the same in every channel;
+    // averaging the three halves the rounding of each.
+    int through = 0;
+    for (int shift : {0, 8, 16}) through += Channel(w, shift) - Channel(b, shift);
+    // A pixel the mask inverts gives a negative difference: taken as opaque.
+    int a = std::clamp(255 - (through + 1) / 3, 0, 255);
+    if (a == 0) continue;
+    uint32_t argb = static_cast<uint32_t>(a) << 24;
+    for (int shift : {0, 8, 16}) {
+      int c = std::min(255, (Channel(b, shift) * 255 + a / 2) / a);
+      argb |= static_cast<uint32_t>(c) << shift;
+    }
+    image.argb[i] = argb;
+  }
+  return image;
+}
+
+}  // namespace win32

@@ -1,0 +1,51 @@
+// Starting a chosen entry of the launch menu.
+#include "formats/exe_kind.h"
+#include "framework/guard.h"
+#include "main/main_form.h"
+
+namespace {
+
+constexpr int kSwShowNormal = 1;
+constexpr int kSwShow = 5;
+
+// The window state of a link as the show command it is started with.
+int ShowCommandFor(formats::RunAs runAs) {
+  switch (runAs) {
+    case formats::raMinimized: return 2;  // SW_SHOWMINIMIZED
+    case formats::raMaximized: return 3;  // SW_SHOWMAXIMIZED
+    default: return kSwShowNormal;
+  }
+}
+
+}  // namespace
+
+void TMainForm::LaunchEntry(const std::string& target) {
+  fw::Guarded([&] {
+    std::string name;
+    for (const fw::TreeNode* node : LinksTree.Items().Flat()) {
+      if (node->Data2 == target) {
+        name = node->Text;
+        break;
+      }
+    }
+    const uint8_t kind = ExeKind(target);
+    if (kind == formats::kExeNone) {
+      os.ShellExecute(0, "open", target, "", kSwShowNormal);
+      return;
+    }
+    // A link's parameters and window state live in its shortcut file only.
+    auto shortcut = name.empty() ? std::nullopt : ShortcutFileOf(name);
+    if (shortcut)
+      SLink.SetShortcutFile(*shortcut);
+    else
+      SLink.Clear();
+    const std::string parameters = SLink.Parameters;
+    if (kind == formats::kExeDos)
+      // A DOS program runs in a console that stays open.
+      os.ShellExecute(Form.Handle(), "open", target, parameters.empty() ? "/k DIR" : parameters, kSwShow);
+    else
+      os.ShellExecute(0, "open", target, parameters, ShowCommandFor(SLink.RunAs));
+  });
+  ProgMenu.Items.Clear();
+  RebuildMenu();
+}

@@ -1,0 +1,142 @@
+// The programs and window titles over which gestures are ignored, and their
+// two list files in the program folder.
+#include <stdexcept>
+
+#include "base/text.h"
+#include "base/winpath.h"
+#include "framework/guard.h"
+#include "main/main_form.h"
+
+namespace {
+
+constexpr size_t kMaxListFileBytes = 16u << 20;
+
+// Lines end at CR, LF or CR LF; the text after the last line end is a line
+// too when it is not empty.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) {
+    auto cp = base::Utf8ToCp1251(l);
+    if (!cp) throw std::runtime_error("Текст не может быть сохранён в кодировке Windows-1251: " + l);
+    out += *cp + "\r\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+void TMainForm::BuildExclusionsPage() {
+  ProgTabs.SetBounds({4, 41, 348, 284});
+  ProgFileTab.SetCaption("По имени файла  ");
+  ProgWinTab.SetCaption("По заголовку окна ");
+  const fw::Rect area{6, 28, 336, 250};
+  for (fw::Panel* tab : {&ProgFileTab, &ProgWinTab}) {
+    tab->SetBounds(area);
+    ProgTabs.AddTab(*tab);
+  }
+  ProgList.Columns = {{" Файл", 100}, {" Путь к программе", 240}};
+  ProgList.SmallImages = &ProgImages;
+  WinList.Columns = {{" Заголовок окна или его часть", 340}};
+  for (fw::ListView* list : {&ProgList, &WinList}) list->SetBounds({0, 0, 336, 212});
+  struct ButtonInfo {
+    fw::Button& button;
+    const char* caption;
+    const char* hint;
+    int left;
+  } buttons[] = {
+      {AddProgBtn, "Добавить", "Добавить программу", 0}, {RemProgBtn, "Удалить", "Удалить программу", 86},
+      {AppProgBtn, "Применить", "Сохранить изменения", 256}, {AddWinBtn, "Добавить", "Добавить окно", 0},
+      {DelWinBtn, "Удалить", "Удалить окно", 86}, {AppWinBtn, "Применить", "Сохранить изменения", 256},
+  };
+  for (auto& b : buttons) {
+    b.button.SetCaption(b.caption);
+    b.button.Hint = b.hint;
+    b.button.SetBounds({b.left, 220, 80, 25});
+  }
+  AppProgBtn.SetEnabled(false);
+  AppWinBtn.SetEnabled(false);
+  RemProgBtn.OnClick = [this] { RemProgBtnClick(); };
+  AppProgBtn.OnClick = [this] { SaveProgramList(); };
+  DelWinBtn.OnClick = [this] { DelWinBtnClick(); };
+  AppWinBtn.OnClick = [this] { SaveWindowList(); };
+  AddWinBtn.OnClick = [this] { AddWinBtnClick(); };
+}
+
+void TMainForm::LoadProgramList() {
+  const std::string file = ProgramFolder() + "exprog.list";
+  if (!os.FileExists(file)) return;
+  auto bytes = os.ReadFile(file, kMaxListFileBytes);
+  if (!bytes) throw std::runtime_error("Cannot open file " + file);
+  std::vector<std::string> lines = SplitLines(base::Cp1251ToUtf8(*bytes));
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+    // A program that is gone drops out of the list, and of the file at the next save.
+    if (!os.FileExists(*it)) continue;
+    int image = ProgImages.Add(os.ExtractIconImage(*it, 0).value_or(fw::Image{}));
+    ProgList.Insert(0, {base::ExtractFileName(*it), {*it}, image});
+  }
+  AppProgBtn.SetEnabled(false);
+}
+
+void TMainForm::LoadWindowList() {
+  const std::string file = ProgramFolder() + "exwind.list";
+  if (!os.FileExists(file)) return;
+  auto bytes = os.ReadFile(file, kMaxListFileBytes);
+  if (!bytes) throw std::runtime_error("Cannot open file " + file);
+  std::vector<std::string> lines = SplitLines(base::Cp1251ToUtf8(*bytes));
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) WinList.Insert(0, {*it, {}, -1});
+  AppWinBtn.SetEnabled(false);
+}
+
+// Not caught: a file that cannot be written reaches the default error report.
+void TMainForm::SaveProgramList() {
+  std::vector<std::string> paths;
+  for (const auto& item : ProgList.Items()) paths.push_back(item.subItems.empty() ? "" : item.subItems[0]);
+  const std::string file = ProgramFolder() + "exprog.list";
+  if (!os.WriteFileAtomic(file, JoinLines(paths))) throw std::runtime_error("Cannot create file " + file);
+  AppProgBtn.SetEnabled(false);
+}
+
+void TMainForm::SaveWindowList() {
+  std::vector<std::string> captions;
+  for (const auto& item : WinList.Items()) captions.push_back(item.caption);
+  const std::string file = ProgramFolder() + "exwind.list";
+  if (!os.WriteFileAtomic(file, JoinLines(captions))) throw std::runtime_error("Cannot create file " + file);
+  AppWinBtn.SetEnabled(false);
+}
+
+void TMainForm::RemProgBtnClick() {
+  ProgList.Delete(ProgList.ItemIndex());
+  AppProgBtn.SetEnabled(true);
+}
+
+void TMainForm::DelWinBtnClick() {
+  WinList.Delete(WinList.ItemIndex());
+  AppWinBtn.SetEnabled(true);
+}
+
+void TMainForm::AddWinBtnClick() {
+  fw::Guarded([&] { CallCompanion("ShowWindForm"); });
+}
+
+void TMainForm::AddWindowResult(const std::string& text) {
+  fw::Guarded([&] {
+    if (text.compare(0, 2, "&1") == 0) WinList.Insert(0, {text.substr(2), {}, -1});
+  });
+}
