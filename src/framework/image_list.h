@@ -2,6 +2,7 @@
 // 16x16 images shared by the menus, the trees and the tray icon. Images are
 // plain ARGB pixels here; a backend turns them into system icons on demand.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,27 @@ struct Image {
   uint32_t& At(int x, int y) { return argb[y * kSize + x]; }
   uint32_t At(int x, int y) const { return argb[y * kSize + x]; }
 };
+
+// top drawn over bottom (straight alpha). The shell's overlaid icons are put
+// over the plain ones this way, because some systems hand out the overlay
+// without the picture under it.
+inline Image Over(const Image& top, const Image& bottom) {
+  Image out;
+  for (std::size_t i = 0; i < out.argb.size(); ++i) {
+    const uint32_t t = top.argb[i], b = bottom.argb[i];
+    const uint32_t ta = t >> 24, ba = b >> 24;
+    const uint32_t a = ta + ba * (255 - ta) / 255;
+    if (a == 0) continue;
+    uint32_t px = a << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const uint32_t tc = (t >> shift) & 0xFF, bc = (b >> shift) & 0xFF;
+      const uint32_t c = (tc * ta + bc * ba * (255 - ta) / 255 + a / 2) / a;
+      px |= (c > 255 ? 255 : c) << shift;
+    }
+    out.argb[i] = px;
+  }
+  return out;
+}
 
 class ImageList {
  public:

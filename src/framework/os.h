@@ -57,7 +57,7 @@ class Os {
   virtual std::string ClassesRootDefault(const std::string& subKey) = 0;
 
   // The shell's execute call; its result is not needed by anyone.
-  virtual void ShellExecute(uintptr_t owner, const std::string& verb, const std::string& file,
+  virtual void ShellExecuteFile(uintptr_t owner, const std::string& verb, const std::string& file,
                             const std::string& parameters, int showCommand) = 0;
 
   // Top-level windows of the session.

@@ -157,6 +157,7 @@ class TMainForm {
  private:
   // Labels, frames and headers of the pages: no code refers to them.
   std::vector<std::unique_ptr<fw::Control>> decoration_;
+  std::vector<uint32_t> messageIds_;  // of the filter's registered messages
   template <class C>
   C& Decor(fw::Control* parent, const std::string& caption, fw::Rect bounds);
   void BuildOptionsWindow();

@@ -176,7 +176,8 @@ int ListWindows() {
     Print("{\"hwnd\":" + HwndNum(h) + ",\"pid\":" + Num(static_cast<unsigned long long>(pid)) +
           ",\"exe\":" + Json(name != names.end() ? name->second : L"") +
           ",\"class\":" + Json(ClassOf(h)) + ",\"title\":" + Json(title) +
-          ",\"visible\":" + (IsWindowVisible(h) ? "true" : "false") + ",\"rect\":" + RectJson(h) +
+          ",\"visible\":" + (IsWindowVisible(h) ? "true" : "false") +
+          ",\"iconic\":" + (IsIconic(h) ? "true" : "false") + ",\"rect\":" + RectJson(h) +
           "}");
   }
   return 0;

@@ -239,10 +239,10 @@ class LinkStore(StartupCase):
     def test_ok_writes_back_the_links_with_their_icons(self):
         # Files the program sees on its C: drive, outside the program folder.
         drive_c = Path(bench.session().settings["WINEPREFIX"]) / "drive_c"
+        shutil.rmtree(drive_c / "stavlo-e2e", ignore_errors=True)
         files = drive_c / "stavlo-e2e" / "links"
-        shutil.rmtree(files, ignore_errors=True)
         files.mkdir(parents=True)
-        self.addCleanup(shutil.rmtree, files, True)
+        self.addCleanup(shutil.rmtree, drive_c / "stavlo-e2e", True)
         (files / "old.com").write_bytes(dos_program())
         (files / "notes.txt").write_bytes("Заметки\r\n".encode("cp1251"))
         where = "C:\\stavlo-e2e\\links\\"

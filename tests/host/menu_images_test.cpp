@@ -104,3 +104,22 @@ TEST(MenuImages, TrayIconsDifferOnlyInColour) {
 }
 
 }  // namespace
+
+TEST(ImageOver, TopPixelsCoverTheBottomByTheirAlpha) {
+  struct Case {
+    uint32_t top, bottom, expected;
+  } cases[] = {
+      {0x00000000u, 0xFF112233u, 0xFF112233u},  // clear top: the bottom shows
+      {0xFFAABBCCu, 0xFF112233u, 0xFFAABBCCu},  // opaque top wins
+      {0xFFAABBCCu, 0x00000000u, 0xFFAABBCCu},
+      {0x00000000u, 0x00000000u, 0x00000000u},
+      {0x80FF0000u, 0xFF0000FFu, 0xFF80007Fu},  // half red over blue
+      {0x80FFFFFFu, 0x00000000u, 0x80FFFFFFu},  // over nothing keeps its own colour
+  };
+  for (const auto& c : cases) {
+    fw::Image top, bottom;
+    top.At(4, 9) = c.top;
+    bottom.At(4, 9) = c.bottom;
+    EXPECT_EQ(fw::Over(top, bottom).At(4, 9), c.expected) << std::hex << c.top << " over " << c.bottom;
+  }
+}

@@ -246,3 +246,24 @@ TEST_F(Exclusions, RunStopMinimisesAVisibleForegroundWindowAfterAPause) {
   }
 }
 }  // namespace
+
+namespace {
+
+TEST_F(Exclusions, HookKeepsTheMinimisingClickOnlyWhenItWillMinimise) {
+  auto ask = [&](TMainForm& f) {
+    fw::WindowMessage wm;
+    wm.message = {f.Form.Handle(), app.RegisterMessage(clicktap::kWantsGestureMessage),
+                  static_cast<uintptr_t>(clicktap::GestureIndex(clicktap::Gesture::RunStop)), 0};
+    return app.SendToForm(f.Form, wm);
+  };
+  TMainForm& off = StartWith("MaWindow=No\r\n");
+  Foreground("C:\\app.exe");
+  EXPECT_EQ(ask(off), 0);
+  form.reset();
+  TMainForm& on = StartWith("MaWindow=Yes\r\n");
+  EXPECT_EQ(ask(on), 1);
+  os.windows[kWindow].visible = false;
+  EXPECT_EQ(ask(on), 0);
+}
+
+}  // namespace

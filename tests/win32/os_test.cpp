@@ -5,7 +5,6 @@
 // shows and marked in the row it concerns.
 #include <windows.h>
 #include <shellapi.h>
-#undef ShellExecute  // the Os method, not the A/W macro
 
 #include <gtest/gtest.h>
 
@@ -39,6 +38,11 @@ std::wstring Folder(UINT (*get)(LPWSTR, UINT)) {
 UINT WindowsFolder(LPWSTR b, UINT n) { return GetWindowsDirectoryW(b, n); }
 UINT SystemFolder(LPWSTR b, UINT n) { return GetSystemDirectoryW(b, n); }
 UINT Wow64Folder(LPWSTR b, UINT n) { return GetSystemWow64DirectoryW(b, n); }
+
+bool OnWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -305,7 +309,7 @@ TEST_F(OsShell, TypeNamesTellShortcutsFromText) {
 TEST_F(OsShell, ExecuteRunsTheFileWithItsParameters) {
   // cmd writes a file, so the run shows in the file system.
   std::wstring out = folder_ + L"ran.txt";
-  os.ShellExecute(0, "open", Narrow(system_ + L"cmd.exe"), "/c echo ran with parameters>\"" + Narrow(out) + "\"",
+  os.ShellExecuteFile(0, "open", Narrow(system_ + L"cmd.exe"), "/c echo ran with parameters>\"" + Narrow(out) + "\"",
                   SW_HIDE);
   EXPECT_TRUE(test_support::PumpUntil(10000, [&] { return FileSize(out) > 0; })) << "cmd did not run";
   auto text = os.ReadFileStart(Narrow(out), 100);
@@ -315,7 +319,7 @@ TEST_F(OsShell, ExecuteRunsTheFileWithItsParameters) {
   // No parameters and the default verb: a batch file that needs none.
   std::wstring out2 = folder_ + L"ran2.txt";
   std::wstring batch = Put(L"run.bat", "@echo ran alone>\"" + Narrow(out2) + "\"\r\n");
-  os.ShellExecute(0, "", Narrow(batch), "", SW_HIDE);
+  os.ShellExecuteFile(0, "", Narrow(batch), "", SW_HIDE);
   EXPECT_TRUE(test_support::PumpUntil(10000, [&] { return FileSize(out2) > 0; })) << "the batch file did not run";
 }
 
@@ -400,11 +404,24 @@ TEST_F(OsIcons, ShellSmallIconOfProgramsAndShortcuts) {
   ASSERT_TRUE(plain.has_value());
   ASSERT_TRUE(overlaid.has_value());
   EXPECT_GT(StatsOf(*plain).opaque, 16);
-  int differing = 0;
-  for (int i = 0; i < 256; ++i) differing += plain->argb[i] != overlaid->argb[i];
-  // Known gap of this Wine when it prints so: the shell draws no arrow on shortcuts.
-  std::printf("[ wine ] shortcut icon with the link overlay differs in %d pixels%s\n", differing,
-              differing ? "" : " (no overlay drawn)");
+  EXPECT_NE(plain->argb, overlaid->argb) << "the overlay was not asked for";
+  // The arrow sits in the bottom-left quarter; the top-right one is the
+  // program's icon as without the overlay.
+  int arrow = 0, keptBase = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      arrow += (overlaid->At(x, y + 8) >> 24) == 0xFF;
+      keptBase += overlaid->At(x + 8, y) == plain->At(x + 8, y);
+    }
+  EXPECT_GT(arrow, 8);
+  std::printf("[ wine ] with the link overlay: %d opaque arrow pixels, %d of 64 base pixels kept\n", arrow,
+              keptBase);
+  // Known gap of this Wine: its overlaid icon is the arrow alone. The base
+  // image is in the colour bitmap, but with alpha 0 and mask 1, so the system
+  // draws nothing of it.
+  if (!OnWine()) {
+    EXPECT_EQ(keptBase, 64);
+  }
 
   EXPECT_FALSE(os.ShellSmallIcon(Narrow(folder_ + L"missing.exe"), false).has_value());
 }

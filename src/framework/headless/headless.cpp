@@ -278,7 +278,7 @@ std::string Os::ClassesRootDefault(const std::string& subKey) {
   return it == classesRoot.end() ? std::string() : it->second;
 }
 
-void Os::ShellExecute(uintptr_t owner, const std::string& verb, const std::string& file,
+void Os::ShellExecuteFile(uintptr_t owner, const std::string& verb, const std::string& file,
                       const std::string& parameters, int showCommand) {
   executed.push_back({owner, verb, file, parameters, showCommand});
 }

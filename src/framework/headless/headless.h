@@ -111,7 +111,7 @@ class Os : public fw::Os {
   std::optional<fw::Image> ShellSmallIcon(const std::string& path, bool linkOverlay) override;
   std::optional<fw::Image> ExtractIconImage(const std::string& file, int index) override;
   std::string ClassesRootDefault(const std::string& subKey) override;
-  void ShellExecute(uintptr_t owner, const std::string& verb, const std::string& file,
+  void ShellExecuteFile(uintptr_t owner, const std::string& verb, const std::string& file,
                     const std::string& parameters, int showCommand) override;
   uintptr_t ForegroundWindow() override { return foreground; }
   void SetForegroundWindow(uintptr_t window) override { setForegroundCalls.push_back(window); }

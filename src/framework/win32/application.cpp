@@ -232,6 +232,8 @@ LRESULT CALLBACK Win32Application::UtilityProc(HWND hwnd, UINT msg, WPARAM wp, L
   if (msg == WM_NCDESTROY) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
   if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
   try {
+    if (msg == WM_MEASUREITEM && MeasureMenuImage(lp)) return TRUE;
+    if (msg == WM_DRAWITEM && DrawMenuImage(lp)) return TRUE;
     if (msg == WM_TIMER) {
       auto it = self->timers_.find(wp);
       if (it != self->timers_.end()) it->second->Fire();
@@ -273,7 +275,7 @@ LRESULT CALLBACK Win32Application::UtilityProc(HWND hwnd, UINT msg, WPARAM wp, L
 namespace {
 struct BuiltMenu {
   Menu menu;
-  std::vector<Bitmap> bitmaps;
+  std::vector<Icon> icons;
   std::map<UINT, fw::MenuItem*> items;
   std::vector<Menu> submenus;  // owned by their parent once attached
 };
@@ -302,9 +304,10 @@ void FillMenu(HMENU hmenu, fw::MenuItem& parent, fw::ImageList* images, BuiltMen
       mii.hSubMenu = sub;
     }
     if (images && images->Get(item.ImageIndex)) {
-      built.bitmaps.push_back(MakeMenuBitmap(*images->Get(item.ImageIndex)));
-      mii.fMask |= MIIM_BITMAP;
-      mii.hbmpItem = built.bitmaps.back().Get();
+      built.icons.push_back(MakeIcon(*images->Get(item.ImageIndex)));
+      mii.fMask |= MIIM_BITMAP | MIIM_DATA;
+      mii.hbmpItem = HBMMENU_CALLBACK;
+      mii.dwItemData = reinterpret_cast<ULONG_PTR>(built.icons.back().Get());
     }
     InsertMenuItemW(hmenu, GetMenuItemCount(hmenu), TRUE, &mii);
   }

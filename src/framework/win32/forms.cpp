@@ -28,6 +28,14 @@ struct FormPeer {
   std::map<UINT, fw::MenuItem*> menuItems;
   std::map<std::pair<const fw::ImageList*, int>, Icon> icons;
   uint64_t iconsGeneration = 0;
+  // System image lists made from model lists for the tree and list controls,
+  // shared by every control showing the same list, with the generation of the
+  // model list each was made from.
+  struct SharedImages {
+    uint64_t generation = 0;
+    SystemImageList list;
+  };
+  std::map<const fw::ImageList*, SharedImages> systemImages;
   Font font, headerFont;
   Brush tabBodyBrush;
   Icon windowIcon;
@@ -40,6 +48,22 @@ struct FormPeer {
 namespace {
 
 constexpr UINT kFirstMenuBarId = 40000;
+
+// The system image list for a control showing images from a model list;
+// remade when that list has changed.
+HIMAGELIST ImagesFor(FormPeer& peer, const fw::ImageList* images) {
+  if (!images) return nullptr;
+  auto& entry = peer.systemImages[images];
+  if (!entry.list) {
+    entry.list = MakeSystemImageList(*images);
+    entry.generation = images->Generation();
+  } else if (entry.generation != images->Generation()) {
+    // Refilled in place: other controls hold the same handle.
+    FillSystemImageList(entry.list.Get(), *images);
+    entry.generation = images->Generation();
+  }
+  return entry.list.Get();
+}
 
 // A tick toggled by the user is read back once the control has changed it.
 constexpr UINT kReadTreeChecks = WM_APP + 20;
@@ -86,6 +110,57 @@ void FillTree(FormPeer& peer, HWND tree, fw::TreeView& view) {
   for (HTREEITEM item : expand) SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
   if (selectedItem) SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(selectedItem));
   SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
+  peer.fillingTree = false;
+}
+
+void FillList(FormPeer& peer, HWND hwnd, fw::ListView& list) {
+  peer.fillingTree = true;
+  SendMessageW(hwnd, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  HIMAGELIST images = ImagesFor(peer, list.SmallImages);
+  if (reinterpret_cast<HIMAGELIST>(SendMessageW(hwnd, LVM_GETIMAGELIST, LVSIL_SMALL, 0)) != images)
+    SendMessageW(hwnd, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+  HWND header = reinterpret_cast<HWND>(SendMessageW(hwnd, LVM_GETHEADER, 0, 0));
+  int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+  for (int i = columns; i < static_cast<int>(list.Columns.size()); ++i) {
+    std::wstring text = Wide(list.Columns[i].caption);
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    col.pszText = text.data();
+    col.cx = list.Columns[i].minWidth;
+    col.iSubItem = i;
+    SendMessageW(hwnd, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&col));
+  }
+  SendMessageW(hwnd, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(hwnd, LVM_DELETEALLITEMS, 0, 0);
+  for (int i = 0; i < list.Count(); ++i) {
+    const auto& item = list.Items()[i];
+    std::wstring caption = Wide(item.caption);
+    LVITEMW it{};
+    it.mask = LVIF_TEXT | (images ? LVIF_IMAGE : 0);
+    it.iItem = i;
+    it.pszText = caption.data();
+    it.iImage = item.imageIndex;
+    SendMessageW(hwnd, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&it));
+    for (size_t k = 0; k < item.subItems.size(); ++k) {
+      std::wstring sub = Wide(item.subItems[k]);
+      LVITEMW si{};
+      si.iSubItem = static_cast<int>(k + 1);
+      si.pszText = sub.data();
+      SendMessageW(hwnd, LVM_SETITEMTEXTW, i, reinterpret_cast<LPARAM>(&si));
+    }
+  }
+  // Columns fit their contents, never narrower than their minimum.
+  for (int i = 0; i < static_cast<int>(list.Columns.size()); ++i) {
+    SendMessageW(hwnd, LVM_SETCOLUMNWIDTH, i, LVSCW_AUTOSIZE_USEHEADER);
+    int width = static_cast<int>(SendMessageW(hwnd, LVM_GETCOLUMNWIDTH, i, 0));
+    if (width < list.Columns[i].minWidth) SendMessageW(hwnd, LVM_SETCOLUMNWIDTH, i, list.Columns[i].minWidth);
+  }
+  if (list.ItemIndex() >= 0) {
+    LVITEMW sel{};
+    sel.stateMask = sel.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(hwnd, LVM_SETITEMSTATE, list.ItemIndex(), reinterpret_cast<LPARAM>(&sel));
+  }
+  SendMessageW(hwnd, WM_SETREDRAW, TRUE, 0);
   peer.fillingTree = false;
 }
 
@@ -315,6 +390,11 @@ void Win32Application::CreateControls(FormPeer& peer, fw::Control& parent) {
         exStyle |= WS_EX_CLIENTEDGE;
         break;
       case fw::ControlKind::TabControl: cls = WC_TABCONTROLW; style |= WS_TABSTOP | WS_CLIPSIBLINGS; break;
+      case fw::ControlKind::ListView:
+        cls = WC_LISTVIEWW;
+        style |= WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS;
+        exStyle |= WS_EX_CLIENTEDGE;
+        break;
       case fw::ControlKind::TreeView:
         cls = WC_TREEVIEWW;
         style |= WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES | TVS_SHOWSELALWAYS;
@@ -404,8 +484,16 @@ void Win32Application::Sync(FormPeer& peer, fw::Control& c) {
       case fw::ControlKind::TabControl:
         SendMessageW(hwnd, TCM_SETCURSEL, static_cast<fw::TabControl&>(c).TabIndex(), 0);
         break;
-      case fw::ControlKind::TreeView:
-        FillTree(peer, hwnd, static_cast<fw::TreeView&>(c));
+      case fw::ControlKind::TreeView: {
+        auto& view = static_cast<fw::TreeView&>(c);
+        HIMAGELIST images = ImagesFor(peer, view.Images);
+        if (reinterpret_cast<HIMAGELIST>(SendMessageW(hwnd, TVM_GETIMAGELIST, TVSIL_NORMAL, 0)) != images)
+          SendMessageW(hwnd, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
+        FillTree(peer, hwnd, view);
+        break;
+      }
+      case fw::ControlKind::ListView:
+        FillList(peer, hwnd, static_cast<fw::ListView&>(c));
         break;
       default: break;
     }
@@ -540,6 +628,16 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
         static_cast<fw::TabControl*>(it->second)->SetTabIndex(static_cast<int>(SendMessageW(hdr->hwndFrom, TCM_GETCURSEL, 0, 0)));
         return 0;
       }
+      if (it != peer.controlsById.end() && it->second->Kind() == fw::ControlKind::ListView && !peer.fillingTree &&
+          hdr->code == LVN_ITEMCHANGED) {
+        auto* change = reinterpret_cast<NMLISTVIEW*>(lp);
+        if (change->uChanged & LVIF_STATE) {
+          auto& list = *static_cast<fw::ListView*>(it->second);
+          int selected = static_cast<int>(SendMessageW(hdr->hwndFrom, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+          list.SelectFromUser(selected);
+        }
+        return 0;
+      }
       if (it != peer.controlsById.end() && it->second->Kind() == fw::ControlKind::TreeView && !peer.fillingTree) {
         auto& view = *static_cast<fw::TreeView*>(it->second);
         if (hdr->code == TVN_SELCHANGEDW) {
@@ -558,7 +656,11 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
         if (auto w = peer.windows.find(it->second); w != peer.windows.end()) ReadTreeChecks(w->second);
       return 0;
     }
+    case WM_MEASUREITEM:
+      if (MeasureMenuImage(lp)) return TRUE;
+      break;
     case WM_DRAWITEM: {
+      if (DrawMenuImage(lp)) return TRUE;
       auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
       auto it = peer.controlsById.find(static_cast<int>(di->CtlID));
       if (it == peer.controlsById.end()) break;

@@ -2,6 +2,7 @@
 // One owner per system handle. Every owned handle counts itself, so tests can
 // see a count that grows with use (the system's own counter is not there in Wine).
 #include <windows.h>
+#include <commctrl.h>
 
 #include <atomic>
 #include <utility>
@@ -9,8 +10,11 @@
 namespace win32 {
 
 struct HandleCounts {
-  std::atomic<int> icons{0}, gdiObjects{0}, menus{0}, kernelObjects{0}, libraries{0}, registryKeys{0};
-  int Total() const { return icons + gdiObjects + menus + kernelObjects + libraries + registryKeys; }
+  std::atomic<int> icons{0}, gdiObjects{0}, menus{0}, kernelObjects{0}, libraries{0}, registryKeys{0},
+      imageLists{0};
+  int Total() const {
+    return icons + gdiObjects + menus + kernelObjects + libraries + registryKeys + imageLists;
+  }
 };
 HandleCounts& LiveHandles();
 
@@ -101,6 +105,13 @@ struct RegistryKeyTraits {
   static std::atomic<int>& Counter() { return LiveHandles().registryKeys; }
 };
 
+struct ImageListTraits {
+  using Handle = HIMAGELIST;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle h) { ImageList_Destroy(h); }
+  static std::atomic<int>& Counter() { return LiveHandles().imageLists; }
+};
+
 using Icon = Owned<IconTraits>;
 using Bitmap = Owned<GdiTraits<HBITMAP>>;
 using Font = Owned<GdiTraits<HFONT>>;
@@ -110,5 +121,6 @@ using Menu = Owned<MenuTraits>;
 using KernelHandle = Owned<KernelTraits>;
 using Library = Owned<LibraryTraits>;
 using RegistryKey = Owned<RegistryKeyTraits>;
+using SystemImageList = Owned<ImageListTraits>;
 
 }  // namespace win32

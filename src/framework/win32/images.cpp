@@ -5,7 +5,7 @@
 namespace win32 {
 namespace {
 
-HBITMAP MakeDib(const fw::Image& image, bool premultiply) {
+HBITMAP MakeDib(const fw::Image& image) {
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   bi.bmiHeader.biWidth = fw::Image::kSize;
@@ -18,13 +18,7 @@ HBITMAP MakeDib(const fw::Image& image, bool premultiply) {
   if (!bmp || !bits) return bmp;
   auto* out = static_cast<uint32_t*>(bits);
   for (int i = 0; i < fw::Image::kSize * fw::Image::kSize; ++i) {
-    uint32_t p = image.argb[i];
-    if (premultiply) {
-      uint32_t a = p >> 24;
-      uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255, b = (p & 0xFF) * a / 255;
-      p = (a << 24) | (r << 16) | (g << 8) | b;
-    }
-    out[i] = p;  // BGRA in memory is 0xAARRGGBB as a little-endian word
+    out[i] = image.argb[i];  // BGRA in memory is 0xAARRGGBB as a little-endian word
   }
   return bmp;
 }
@@ -32,7 +26,7 @@ HBITMAP MakeDib(const fw::Image& image, bool premultiply) {
 }  // namespace
 
 Icon MakeIcon(const fw::Image& image) {
-  Bitmap color(MakeDib(image, false));
+  Bitmap color(MakeDib(image));
   Bitmap mask(CreateBitmap(fw::Image::kSize, fw::Image::kSize, 1, 1, nullptr));
   if (!color || !mask) return Icon();
   ICONINFO info{};
@@ -42,6 +36,41 @@ Icon MakeIcon(const fw::Image& image) {
   return Icon(CreateIconIndirect(&info));  // copies both bitmaps
 }
 
-Bitmap MakeMenuBitmap(const fw::Image& image) { return Bitmap(MakeDib(image, true)); }
+
+bool MeasureMenuImage(LPARAM lp) {
+  auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+  if (mi->CtlType != ODT_MENU || !mi->itemData) return false;
+  mi->itemWidth = fw::Image::kSize;
+  mi->itemHeight = fw::Image::kSize;
+  return true;
+}
+
+bool DrawMenuImage(LPARAM lp) {
+  auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+  if (di->CtlType != ODT_MENU || !di->itemData) return false;
+  const int top = di->rcItem.top + (di->rcItem.bottom - di->rcItem.top - fw::Image::kSize) / 2;
+  DrawIconEx(di->hDC, di->rcItem.left, top, reinterpret_cast<HICON>(di->itemData), fw::Image::kSize,
+             fw::Image::kSize, 0, nullptr, DI_NORMAL);
+  return true;
+}
+
+void FillSystemImageList(HIMAGELIST list, const fw::ImageList& images) {
+  ImageList_RemoveAll(list);
+  for (int i = 0; i < images.Count(); ++i) {
+    Icon icon = MakeIcon(*images.Get(i));
+    // The list copies the icon; an empty slot keeps the indexes aligned.
+    if (!icon || ImageList_AddIcon(list, icon.Get()) < 0) {
+      Icon blank = MakeIcon(fw::Image{});
+      ImageList_AddIcon(list, blank.Get());
+    }
+  }
+}
+
+SystemImageList MakeSystemImageList(const fw::ImageList& images) {
+  SystemImageList list(ImageList_Create(fw::Image::kSize, fw::Image::kSize, ILC_COLOR32 | ILC_MASK,
+                                        images.Count(), 8));
+  if (list) FillSystemImageList(list.Get(), images);
+  return list;
+}
 
 }  // namespace win32

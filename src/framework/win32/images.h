@@ -5,7 +5,15 @@
 namespace win32 {
 
 Icon MakeIcon(const fw::Image& image);
-// A 32-bit premultiplied bitmap, as menus draw alpha images.
-Bitmap MakeMenuBitmap(const fw::Image& image);
+// Menu item images are drawn by their owner window on the system's request
+// (HBMMENU_CALLBACK): alpha bitmaps in menus lose their transparency on some
+// systems, icons drawn with DrawIconEx never do. The item's data is the icon.
+bool MeasureMenuImage(LPARAM lp);
+bool DrawMenuImage(LPARAM lp);
+
+// The whole list as a system image list for list and tree controls.
+SystemImageList MakeSystemImageList(const fw::ImageList& images);
+// Replaces the contents of a system image list with the model list's images.
+void FillSystemImageList(HIMAGELIST list, const fw::ImageList& images);
 
 }  // namespace win32

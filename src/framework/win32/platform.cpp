@@ -1,9 +1,8 @@
 // Message boxes, system services and the platform that bundles them.
 #include <windows.h>
 #include <shellapi.h>
+#include <objbase.h>
 #include <tlhelp32.h>
-// The Os method of that name, not the A/W macro.
-#undef ShellExecute
 
 #include <algorithm>
 #include <cwchar>
@@ -197,9 +196,16 @@ class Win32Os : public fw::Os {
   }
 
   std::optional<fw::Image> ShellSmallIcon(const std::string& path, bool linkOverlay) override {
+    auto plain = ShellIcon(path, SHGFI_ICON | SHGFI_SMALLICON | SHGFI_SYSICONINDEX);
+    if (!linkOverlay || !plain) return plain;
+    // Wine's overlaid icon is the arrow alone; over the plain icon it is
+    // what the shell shows everywhere else.
+    auto overlaid = ShellIcon(path, SHGFI_ICON | SHGFI_SMALLICON | SHGFI_SYSICONINDEX | SHGFI_LINKOVERLAY);
+    return overlaid ? fw::Over(*overlaid, *plain) : plain;
+  }
+
+  static std::optional<fw::Image> ShellIcon(const std::string& path, UINT flags) {
     SHFILEINFOW info{};
-    UINT flags = SHGFI_ICON | SHGFI_SMALLICON | SHGFI_SYSICONINDEX;
-    if (linkOverlay) flags |= SHGFI_LINKOVERLAY;
     // The result is the system image list, which is not ours to destroy.
     DWORD_PTR list = SHGetFileInfoW(Wide(path).c_str(), 0, &info, sizeof info, flags);
     Icon icon(info.hIcon);
@@ -238,7 +244,7 @@ class Win32Os : public fw::Os {
     }
   }
 
-  void ShellExecute(uintptr_t owner, const std::string& verb, const std::string& file,
+  void ShellExecuteFile(uintptr_t owner, const std::string& verb, const std::string& file,
                     const std::string& parameters, int showCommand) override {
     std::wstring v = Wide(verb), f = Wide(file), p = Wide(parameters);
     ShellExecuteW(reinterpret_cast<HWND>(owner), v.c_str(), f.c_str(),
@@ -347,7 +353,18 @@ class Win32Os : public fw::Os {
 
 }  // namespace
 
+// The shell's file information and execute calls want COM on the calling
+// thread; an apartment the thread already has is used as it is.
+struct ComApartment {
+  bool ours = false;
+  ComApartment() { ours = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)); }
+  ~ComApartment() {
+    if (ours) CoUninitialize();
+  }
+};
+
 struct Win32Platform::Impl {
+  ComApartment com;
   Win32Application app;
   Win32Dialogs dialogs{app};
   Win32Os os;

@@ -15,20 +15,29 @@ constexpr char kShowOptionsMessage[] = "Stavlo.ShowOptions";
 // The receiver of WM_COPYDATA reads at most this many bytes.
 constexpr size_t kCopyDataLimit = 100;
 
+// The registered messages of the application-wide filter, in the order it tests them.
+constexpr const char* kDispatchedMessages[] = {
+    "openrename", "rename", "addwin", "openprop", "applyprop", "openhkey", "addhkey",
+    "CTRLMOUSE", "CTRLMMOUSE", "SHIFTMOUSE", "MIDMOUSE", "SHIFTMMOUSE", "SPACEMOUSE", "RUNSTOP"};
+constexpr int kAddWin = 2;
+constexpr int kFirstGesture = 7;
+constexpr int kRunStop = 13;
+
 }  // namespace
 
 void TMainForm::AppEventsMessage(const fw::Message& message) {
+  // The registry gives a name the same identifier for the whole session.
+  if (messageIds_.empty())
+    for (const char* name : kDispatchedMessages) messageIds_.push_back(app.RegisterMessage(name));
   fw::Guarded([&] {
     const uint32_t id = message.msg;
     if (id == fw::kWmQueryEndSession) Form.Close();
     // The dialogs' messages ("openrename", "rename", "openprop", "applyprop",
     // "openhkey", "addhkey") are answered by link editing and the hot keys.
-    if (id == app.RegisterMessage("addwin")) AppWinBtn.SetEnabled(true);
-    static const char* const kGestures[] = {"CTRLMOUSE", "CTRLMMOUSE", "SHIFTMOUSE",
-                                            "MIDMOUSE",  "SHIFTMMOUSE", "SPACEMOUSE"};
-    for (const char* name : kGestures)
-      if (id == app.RegisterMessage(name)) HandleGesture(name);
-    if (id == app.RegisterMessage("RUNSTOP")) MinimizeForegroundWindow();
+    if (id == messageIds_[kAddWin]) AppWinBtn.SetEnabled(true);
+    for (int i = kFirstGesture; i < kFirstGesture + 6; ++i)
+      if (id == messageIds_[i]) HandleGesture(kDispatchedMessages[i]);
+    if (id == messageIds_[kRunStop]) MinimizeForegroundWindow();
   });
 }
 

@@ -30,7 +30,7 @@ void TMainForm::LaunchEntry(const std::string& target) {
     }
     const uint8_t kind = ExeKind(target);
     if (kind == formats::kExeNone) {
-      os.ShellExecute(0, "open", target, "", kSwShowNormal);
+      os.ShellExecuteFile(0, "open", target, "", kSwShowNormal);
       return;
     }
     // A link's parameters and window state live in its shortcut file only.
@@ -42,9 +42,9 @@ void TMainForm::LaunchEntry(const std::string& target) {
     const std::string parameters = SLink.Parameters;
     if (kind == formats::kExeDos)
       // A DOS program runs in a console that stays open.
-      os.ShellExecute(Form.Handle(), "open", target, parameters.empty() ? "/k DIR" : parameters, kSwShow);
+      os.ShellExecuteFile(Form.Handle(), "open", target, parameters.empty() ? "/k DIR" : parameters, kSwShow);
     else
-      os.ShellExecute(0, "open", target, parameters, ShowCommandFor(SLink.RunAs));
+      os.ShellExecuteFile(0, "open", target, parameters, ShowCommandFor(SLink.RunAs));
   });
   ProgMenu.Items.Clear();
   RebuildMenu();

@@ -86,7 +86,7 @@ bool TMainForm::WantsGesture(int gestureIndex) {
     auto gesture = static_cast<clicktap::Gesture>(gestureIndex);
     // Shift+Ctrl+click minimises instead of clicking into the window.
     if (gesture == clicktap::Gesture::RunStop) {
-      wants = MinCheck.Checked();
+      wants = MinCheck.Checked() && os.IsWindowVisible(os.ForegroundWindow());
       return;
     }
     wants = GestureOpensMenu(clicktap::GestureName(gesture)) && LaunchMenuAllowed();

@@ -1,0 +1,170 @@
+// The link store and the launch menu on the host: the tree codec, start-up
+// with a links file, loading the links and rebuilding the menu.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_links.h"
+#include "formats/shell_link.h"
+#include "formats/tree_file.h"
+#include "framework/headless/headless.h"
+#include "main/main_form.h"
+#include "main/store/link_nodes.h"
+
+namespace {
+
+constexpr char kFolder[] = "C:\\Program Files\\Stavlo\\";
+
+std::vector<std::string> Targets() {
+  static const char* const kPrograms[][2] = {{"Блокнот", "notepad.exe"}, {"Офис", "Текст.exe"},
+                                             {"Игры\\Сапёр", "sapper.exe"}, {"Графика", "Рисование.exe"},
+                                             {"Утилиты\\Архиватор", "arc.exe"}};
+  std::vector<std::string> out;
+  for (int i = 0; i < 40; ++i) {
+    if (i % 2 == 0)
+      out.push_back("C:\\Program Files\\" + std::string(kPrograms[i / 2 % 5][0]) + " " + std::to_string(i) +
+                    "\\" + kPrograms[i / 2 % 5][1]);
+    else
+      out.push_back("D:\\Документы\\Отчёты " + std::to_string(2000 + i) + "\\Отчёт за квартал " +
+                    std::to_string(i) + ".txt");
+  }
+  return out;
+}
+
+// Enough of a 32-bit program's header for its kind.
+std::string Win32Program() {
+  std::string f(0x48, '\0');
+  f.replace(0, 2, "MZ");
+  f[0x18] = 0x40;
+  f[0x3C] = 0x40;
+  f.replace(0x40, 2, "PE");
+  return f;
+}
+
+// A program folder on the headless backend with `links` links in Data, their
+// shortcut files and their targets.
+struct Folder {
+  headless::Application app;
+  headless::Dialogs dialogs;
+  headless::Os os;
+  fw::Platform platform{app, dialogs, os};
+
+  explicit Folder(std::size_t links) {
+    os.exePath = std::string(kFolder) + "stavlo.exe";
+    os.PutFile(std::string(kFolder) + "stavlo.ini", "[View]\r\nWhatsNew=No\r\nLogo=No\r\n");
+    bench::LinksFile file = bench::MakeLinks(links, SIZE_MAX, Targets());
+    os.PutFile(std::string(kFolder) + "Data\\links.dat", formats::EncodeTree(file.roots));
+    for (const bench::Link& link : file.links) {
+      formats::ShellLinkData lnk;
+      lnk.target = link.target;
+      os.PutFile(std::string(kFolder) + "Data\\" + link.caption + ".lnk", *formats::EncodeShellLink(lnk));
+      const bool program = link.target.compare(link.target.size() - 4, 4, ".exe") == 0;
+      os.PutFile(link.target, program ? Win32Program() : "Отчёт");
+    }
+  }
+  // What the fake records grows with every call; not part of any cost.
+  void ForgetCalls() {
+    os.iconCalls.clear();
+    os.hookCalls.clear();
+    os.libraryCalls.clear();
+    os.mouseEvents.clear();
+    app.balloonLog.clear();
+    app.filtered.clear();
+  }
+};
+
+void ReportLinks(benchmark::State& state, std::size_t links) {
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * links));
+  state.counters["links"] = static_cast<double>(links);
+}
+
+const std::string& TenThousandNodes() {
+  static const std::string bytes = [] {
+    bench::LinksFile file = bench::MakeLinks(SIZE_MAX, 10000, Targets());
+    return formats::EncodeTree(file.roots);
+  }();
+  return bytes;
+}
+
+void BM_EncodeTree(benchmark::State& state) {
+  const bench::LinksFile file = bench::MakeLinks(SIZE_MAX, 10000, Targets());
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string out = formats::EncodeTree(file.roots);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  state.counters["nodes"] = static_cast<double>(file.nodes);
+  state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EncodeTree)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodeTree(benchmark::State& state) {
+  const std::string& bytes = TenThousandNodes();
+  for (auto _ : state) {
+    formats::TreeDecodeResult read = formats::DecodeTree(bytes);
+    if (!read.ok()) {
+      state.SkipWithError("the tree did not decode");
+      break;
+    }
+    benchmark::DoNotOptimize(read.roots.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+  state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_DecodeTree)->Unit(benchmark::kMicrosecond);
+
+// The whole constructor: start-up reads the settings and, with a links file,
+// loads every link. Arg: the number of links.
+void BM_StartUp(benchmark::State& state) {
+  const auto links = static_cast<std::size_t>(state.range(0));
+  Folder folder(links);
+  for (auto _ : state) {
+    auto form = std::make_unique<TMainForm>(folder.platform);
+    state.PauseTiming();
+    if (form->LinksTree.Items().Flat().size() < links) state.SkipWithError("links missing after start-up");
+    form.reset();
+    folder.ForgetCalls();
+    state.ResumeTiming();
+  }
+  ReportLinks(state, links);
+}
+BENCHMARK(BM_StartUp)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLinks(benchmark::State& state) {
+  const auto links = static_cast<std::size_t>(state.range(0));
+  Folder folder(links);
+  TMainForm form(folder.platform);
+  for (auto _ : state) {
+    // Start-up loads into the built-in images only; so does every round here.
+    state.PauseTiming();
+    form.MenuImages.Truncate(kBuiltinImageCount);
+    folder.ForgetCalls();
+    state.ResumeTiming();
+    form.LoadLinks();
+  }
+  if (form.MenuImages.Count() != kBuiltinImageCount + static_cast<int>(links))
+    state.SkipWithError("not one image per link");
+  ReportLinks(state, links);
+}
+BENCHMARK(BM_LoadLinks)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildMenu(benchmark::State& state) {
+  const auto links = static_cast<std::size_t>(state.range(0));
+  Folder folder(links);
+  TMainForm form(folder.platform);
+  for (auto _ : state) {
+    form.RebuildMenu();
+    benchmark::DoNotOptimize(form.ProgMenu.Items.Count());
+  }
+  if (form.ProgMenu.Items.Count() < 2) state.SkipWithError("the menu is empty");
+  ReportLinks(state, links);
+}
+BENCHMARK(BM_RebuildMenu)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

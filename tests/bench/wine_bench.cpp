@@ -1,0 +1,321 @@
+// Start-up of the real program with 0 and with 1,000 links, a menu rebuild
+// and one real pop-up of the launch menu, timed under the system.
+//
+// Without arguments: makes two program folders under %TEMP%, a copy of this
+// program in each, runs the copies (which time themselves) and prints what
+// they found. With "--measure RESULTFILE": the timed run, in its own folder.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench_links.h"
+#include "formats/shell_link.h"
+#include "formats/tree_file.h"
+#include "framework/win32/handles.h"
+#include "framework/win32/win32_platform.h"
+#include "main/main_form.h"
+#include "main/store/link_nodes.h"
+
+namespace {
+
+using win32::Narrow;
+using win32::Wide;
+
+constexpr int kLinks = 1000;
+constexpr int kRounds = 3;         // program runs per folder
+constexpr int kRebuildRepeats = 10;
+
+double Now() {
+  static const double perSecond = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart);
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) / perSecond * 1000.0;  // ms
+}
+
+bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+  win32::KernelHandle file(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  return file && WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
+}
+
+std::string ReadBytes(const std::wstring& path) {
+  win32::KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  std::string out;
+  char buf[4096];
+  DWORD n = 0;
+  while (file && ReadFile(file.Get(), buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
+  return out;
+}
+
+std::wstring ThisProgram() {
+  std::wstring buf(32768, L'\0');
+  buf.resize(GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size())));
+  return buf;
+}
+
+// ---- the timed run
+
+// The pop-up's moments, seen from hooks on this thread.
+struct PopupTimes {
+  double windowCreated = 0;  // the menu window (class #32768) is being created
+  double enterIdle = 0;      // first WM_ENTERIDLE: shown, painted, waiting for the user
+  UINT_PTR closeTimer = 0, safetyTimer = 0;
+} popupTimes;
+
+void CALLBACK EndMenuSoon(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  EndMenu();
+}
+
+LRESULT CALLBACK SeeEnterIdle(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    auto* msg = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (msg->message == WM_ENTERIDLE && msg->wParam == MSGF_MENU && popupTimes.enterIdle == 0) {
+      popupTimes.enterIdle = Now();
+      popupTimes.closeTimer = SetTimer(nullptr, 0, 10, &EndMenuSoon);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK SeeMenuWindow(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND && popupTimes.windowCreated == 0) {
+    wchar_t cls[16] = {};
+    GetClassNameW(reinterpret_cast<HWND>(wParam), cls, 16);
+    if (std::wstring(cls) == L"#32768") popupTimes.windowCreated = Now();
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+int Measure(const std::wstring& resultFile) {
+  std::map<std::string, double> r;
+  double t = Now();
+  win32::Win32Platform platform(nullptr);
+  r["platform_ms"] = Now() - t;
+
+  t = Now();
+  TMainForm form(platform.Get());
+  r["startup_ms"] = Now() - t;
+
+  int links = 0;
+  for (fw::TreeNode* n : form.LinksTree.Items().Flat()) links += IsLinkNode(*n);
+  r["links"] = links;
+
+  if (links > 0) {
+    t = Now();
+    form.RebuildMenu();
+    r["rebuild_first_ms"] = Now() - t;
+    t = Now();
+    for (int i = 0; i < kRebuildRepeats; ++i) form.RebuildMenu();
+    r["rebuild_ms"] = (Now() - t) / kRebuildRepeats;
+    r["menu_top_items"] = form.ProgMenu.Items.Count();
+
+    HHOOK idleHook = SetWindowsHookExW(WH_CALLWNDPROC, &SeeEnterIdle, nullptr, GetCurrentThreadId());
+    HHOOK cbtHook = SetWindowsHookExW(WH_CBT, &SeeMenuWindow, nullptr, GetCurrentThreadId());
+    // Ends the menu should WM_ENTERIDLE never come.
+    popupTimes.safetyTimer = SetTimer(nullptr, 0, 5000, &EndMenuSoon);
+    t = Now();
+    form.ProgMenu.Popup({100, 100});
+    const double closed = Now();
+    KillTimer(nullptr, popupTimes.safetyTimer);
+    if (popupTimes.closeTimer) KillTimer(nullptr, popupTimes.closeTimer);
+    UnhookWindowsHookEx(idleHook);
+    UnhookWindowsHookEx(cbtHook);
+    if (popupTimes.windowCreated) r["popup_window_ms"] = popupTimes.windowCreated - t;
+    if (popupTimes.enterIdle) r["popup_idle_ms"] = popupTimes.enterIdle - t;
+    r["popup_total_ms"] = closed - t;
+
+    // Loading again into the built-in images: the links' own cost in a warm process.
+    form.MenuImages.Truncate(kBuiltinImageCount);
+    t = Now();
+    form.LoadLinks();
+    r["loadlinks_again_ms"] = Now() - t;
+  }
+
+  std::string out;
+  for (const auto& [key, value] : r) out += key + "=" + std::to_string(value) + "\n";
+  return WriteBytes(resultFile, out) ? 0 : 1;
+}
+
+// ---- the driver
+
+struct ProgramFolder {
+  std::wstring dir;  // with a trailing backslash
+  std::wstring exe;
+};
+
+bool MakeProgramFolder(const std::wstring& dir, const bench::LinksFile& file, ProgramFolder& out) {
+  out.dir = dir;
+  out.exe = dir + L"stavlo_wine_bench.exe";
+  if (!CreateDirectoryW(dir.c_str(), nullptr) || !CreateDirectoryW((dir + L"Data").c_str(), nullptr)) return false;
+  if (!CopyFileW(ThisProgram().c_str(), out.exe.c_str(), TRUE)) return false;
+  if (!WriteBytes(dir + L"stavlo.ini", "[View]\r\nWhatsNew=No\r\nLogo=No\r\n")) return false;
+  if (!WriteBytes(dir + L"Data\\links.dat", formats::EncodeTree(file.roots))) return false;
+  for (const bench::Link& link : file.links) {
+    formats::ShellLinkData lnk;
+    lnk.target = link.target;
+    lnk.workingDirectory = link.target.substr(0, link.target.rfind('\\'));
+    auto bytes = formats::EncodeShellLink(lnk);
+    if (!bytes || !WriteBytes(dir + L"Data\\" + Wide(link.caption) + L".lnk", *bytes)) return false;
+  }
+  return true;
+}
+
+// Runs the folder's copy and reads what it measured; empty on failure.
+std::map<std::string, double> RunTimed(const ProgramFolder& folder) {
+  const std::wstring results = folder.dir + L"results.txt";
+  DeleteFileW(results.c_str());
+  std::wstring command = L"\"" + folder.exe + L"\" --measure \"" + results + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(folder.exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.dir.c_str(), &si, &pi)) {
+    std::fprintf(stderr, "cannot start %s (error %lu)\n", Narrow(folder.exe).c_str(), GetLastError());
+    return {};
+  }
+  win32::KernelHandle process(pi.hProcess), thread(pi.hThread);
+  DWORD code = 1;
+  if (WaitForSingleObject(process.Get(), 120000) != WAIT_OBJECT_0) {
+    TerminateProcess(process.Get(), 1);
+    std::fprintf(stderr, "the timed run did not finish in 2 minutes\n");
+    return {};
+  }
+  GetExitCodeProcess(process.Get(), &code);
+  std::map<std::string, double> r;
+  std::string text = ReadBytes(results);
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (size_t eq = line.find('='); eq != std::string::npos) r[line.substr(0, eq)] = std::atof(line.c_str() + eq + 1);
+    at = end + 1;
+  }
+  if (code != 0 || r.empty()) {
+    std::fprintf(stderr, "the timed run failed (exit code %lu)\n", code);
+    return {};
+  }
+  return r;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void RemoveTree(const std::wstring& dir) {
+  std::wstring from = dir;
+  if (!from.empty() && from.back() == L'\\') from.pop_back();
+  from.push_back(L'\0');
+  SHFILEOPSTRUCTW op{};
+  op.wFunc = FO_DELETE;
+  op.pFrom = from.c_str();
+  op.fFlags = FOF_NO_UI;
+  SHFileOperationW(&op);
+}
+
+std::string Ms(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
+}
+
+int Drive() {
+  wchar_t temp[MAX_PATH];
+  if (!GetTempPathW(MAX_PATH, temp)) return 1;
+  // A fresh prefix may not have made its temporary folder yet.
+  CreateDirectoryW(temp, nullptr);
+  const std::wstring base = std::wstring(temp) + L"stavlo-bench-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+  if (!CreateDirectoryW(base.c_str(), nullptr)) {
+    std::fprintf(stderr, "cannot make %s\n", Narrow(base).c_str());
+    return 1;
+  }
+
+  // Targets: programs of the system and documents of our own.
+  wchar_t sys[MAX_PATH], win[MAX_PATH];
+  GetSystemDirectoryW(sys, MAX_PATH);
+  GetWindowsDirectoryW(win, MAX_PATH);
+  const std::string programs[] = {Narrow(sys) + "\\notepad.exe", Narrow(sys) + "\\winecfg.exe",
+                                  Narrow(win) + "\\regedit.exe"};
+  const std::wstring docs = base + L"Документы\\";
+  CreateDirectoryW(docs.c_str(), nullptr);
+  std::vector<std::string> targets;
+  for (int i = 0; i < 20; ++i) {
+    const std::wstring doc = docs + L"Отчёт за квартал " + std::to_wstring(i + 1) + L".txt";
+    WriteBytes(doc, bench::Cp1251("Отчёт\r\n"));
+    targets.push_back(programs[i % 3]);
+    targets.push_back(Narrow(doc));
+  }
+
+  int status = 1;
+  ProgramFolder empty, full;
+  const bench::LinksFile none = bench::MakeLinks(0, 0, targets);
+  const bench::LinksFile links = bench::MakeLinks(kLinks, SIZE_MAX, targets);
+  if (!MakeProgramFolder(base + L"links-0\\", none, empty) || !MakeProgramFolder(base + L"links-1000\\", links, full)) {
+    std::fprintf(stderr, "cannot make the program folders under %s\n", Narrow(base).c_str());
+  } else {
+    std::map<std::string, std::vector<double>> r0, r1;
+    bool ok = true;
+    for (int round = 0; round < kRounds && ok; ++round) {
+      for (auto [folder, into] : {std::pair{&empty, &r0}, std::pair{&full, &r1}}) {
+        auto r = RunTimed(*folder);
+        ok = ok && !r.empty();
+        for (const auto& [key, value] : r) (*into)[key].push_back(value);
+      }
+    }
+    if (ok && r1["links"].at(0) == kLinks && r0["links"].at(0) == 0) {
+      auto row = [](const char* what, const std::vector<double>& v) {
+        std::string runs;
+        for (double x : v) runs += " " + Ms(x);
+        std::printf("  %-44s median %8s ms   (runs:%s)\n", what, Ms(Median(v)).c_str(), runs.c_str());
+      };
+      std::printf("stavlo_wine_bench: %d links in %zu nodes, %d runs of each folder, one process per run\n", kLinks,
+                  links.nodes, kRounds);
+      row("Win32Platform constructor", r1["platform_ms"]);
+      row("TMainForm constructor, 0 links", r0["startup_ms"]);
+      row("TMainForm constructor, 1000 links", r1["startup_ms"]);
+      const double perLink = (Median(r1["startup_ms"]) - Median(r0["startup_ms"])) / kLinks;
+      std::printf("  %-44s        %8s us\n", "difference per link", Ms(perLink * 1000).c_str());
+      row("LoadLinks again in the same process", r1["loadlinks_again_ms"]);
+      row("RebuildMenu, first", r1["rebuild_first_ms"]);
+      row("RebuildMenu, mean of the next 10", r1["rebuild_ms"]);
+      if (!r1["popup_idle_ms"].empty()) {
+        row("Popup: call to menu window creation", r1["popup_window_ms"]);
+        row("Popup: call to first WM_ENTERIDLE", r1["popup_idle_ms"]);
+      } else {
+        std::printf("  no WM_ENTERIDLE came; the menu was ended by the 5 s timer\n");
+      }
+      row("Popup: call to return (closed 10 ms after idle)", r1["popup_total_ms"]);
+      std::printf("  top-level menu items: %d\n", static_cast<int>(r1["menu_top_items"].at(0)));
+      status = 0;
+    } else if (ok) {
+      std::fprintf(stderr, "the program loaded %g and %g links, not 0 and %d\n", r0["links"].at(0),
+                   r1["links"].at(0), kLinks);
+    }
+  }
+  RemoveTree(base);
+  return status;
+}
+
+}  // namespace
+
+int main() {
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  const bool measure = argv && argc == 3 && std::wstring(argv[1]) == L"--measure";
+  const std::wstring resultFile = measure ? argv[2] : L"";
+  LocalFree(argv);
+  return measure ? Measure(resultFile) : Drive();
+}

@@ -1,0 +1,107 @@
+// The launch menu as the system shows it: built by the program from a links
+// tree, realized as a real popup menu, read back while it is open.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+#include "formats/tree_file.h"
+#include "framework/headless/headless.h"
+#include "framework/menu.h"
+#include "framework/win32/handles.h"
+#include "framework/win32/win32_platform.h"
+#include "main/main_form.h"
+
+namespace {
+
+formats::TreeNodeData Node(const std::string& text, const std::string& d1, const std::string& d2,
+                           bool checked = true) {
+  formats::TreeNodeData n;
+  n.text = *base::Utf8ToCp1251(text);
+  n.data1 = d1;
+  n.data2 = d2;
+  n.checkboxType = 1;
+  n.checked = checked;
+  return n;
+}
+
+void CopyItems(const fw::MenuItem& from, fw::MenuItem& to) {
+  for (int i = 0; i < from.Count(); ++i) {
+    const fw::MenuItem& src = from.Item(i);
+    fw::MenuItem& dst = to.Add(src.Caption);
+    dst.Name = src.Name;
+    dst.ImageIndex = src.ImageIndex;
+    CopyItems(src, dst);
+  }
+}
+
+// What the open menu shows, read from its own menu handle.
+std::vector<std::string> g_seen;
+RECT g_menuRect{};
+
+void ReadMenu(HMENU menu, const std::string& indent) {
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    wchar_t text[256] = L"";
+    MENUITEMINFOW mii{};
+    mii.cbSize = sizeof(mii);
+    mii.fMask = MIIM_STRING | MIIM_FTYPE | MIIM_SUBMENU;
+    mii.dwTypeData = text;
+    mii.cch = 255;
+    GetMenuItemInfoW(menu, i, TRUE, &mii);
+    g_seen.push_back(indent + ((mii.fType & MFT_SEPARATOR) ? std::string("-") : win32::Narrow(text)));
+    if (mii.hSubMenu) ReadMenu(mii.hSubMenu, indent + "  ");
+  }
+}
+
+void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (HWND popup = FindWindowW(L"#32768", nullptr)) {
+    GetWindowRect(popup, &g_menuRect);
+    if (auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0))) ReadMenu(menu, "");
+  }
+  EndMenu();
+}
+
+TEST(LaunchMenuOnScreen, ItemsStandInTreeOrderWithTheirTexts) {
+  // The program builds its menu on the portable side.
+  headless::Application happ;
+  headless::Dialogs hdialogs;
+  headless::Os hos;
+  fw::Platform hplatform{happ, hdialogs, hos};
+  formats::TreeNodeData group = Node("Игры", "Group", "");
+  group.children = {Node("Сапёр", "ProgLink", "C:\\games\\mine.exe"), Node("Разделитель", "TheSeparator", "TheSeparator"),
+                    Node("Hidden", "ProgLink", "C:\\h.exe", false)};
+  const std::string folder = "C:\\Program Files\\Stavlo\\";
+  hos.PutFile(folder + "Data\\links.dat",
+              formats::EncodeTree({Node("Блокнот", "ProgLink", "C:\\windows\\notepad.exe"), group,
+                                   Node("Разделитель", "TheSeparator", "TheSeparator"),
+                                   Node("readme.txt", "ProgLink", "C:\\readme.txt")}));
+  hos.PutFile(folder + "stavlo.ini", "[View]\r\nWhatsNew=No\r\n");
+  TMainForm form(hplatform);
+  happ.Advance(5000);
+  const std::vector<std::string> expected = {" Блокнот", " Игры", "  Сапёр", "  -", "-", " readme.txt", "-",
+                                             " Отмена"};
+
+  win32::Win32Platform platform(nullptr);
+  fw::Application& app = platform.Get().app;
+  fw::Form owner(app, "StavloMenuTest");
+  owner.Realize();
+  app.MainForm = &owner;
+  fw::PopupMenu menu(app);
+  menu.Images = &form.MenuImages;
+  CopyItems(form.ProgMenu.Items, menu.Items);
+  const int before = win32::LiveHandles().Total();
+  g_seen.clear();
+  SetTimer(nullptr, 0, 300, &ReadOpenMenu);
+  menu.Popup({145, 88});
+  EXPECT_EQ(g_seen, expected);
+  EXPECT_EQ(g_menuRect.left, 145);
+  EXPECT_EQ(g_menuRect.top, 88);
+  EXPECT_EQ(win32::LiveHandles().Total(), before) << "the real menu and its bitmaps are gone";
+  app.MainForm = nullptr;
+}
+
+}  // namespace
