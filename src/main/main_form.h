@@ -126,7 +126,9 @@ class TMainForm {
   void BuildSystemGroups();
   void TrimMenuImages();
   void OtmMenuItemClick();
-  void LaunchEntry(const std::string& target);
+  // link: the links-tree node an entry was made from, whose shortcut holds the
+  // parameters; without one, the first link with that target is asked.
+  void LaunchEntry(const std::string& target, const fw::TreeNode* link = nullptr);
   uint8_t ExeKind(const std::string& path);
   std::optional<fw::Image> RegisteredIcon(const std::string& path);
 

@@ -99,7 +99,36 @@ LRESULT CALLBACK SeeMenuWindow(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+int Report(const std::map<std::string, double>& r, const std::wstring& resultFile) {
+  std::string out;
+  for (const auto& [key, value] : r) out += key + "=" + std::to_string(value) + "\n";
+  return WriteBytes(resultFile, out) ? 0 : 1;
+}
+
+// A crash in the timed run is told with where it happened, rather than
+// left to the system's debugger, which waits for someone.
+LONG WINAPI TellCrash(EXCEPTION_POINTERS* e) {
+  std::fprintf(stderr, "the timed run crashed: exception %08lx at", e->ExceptionRecord->ExceptionCode);
+  void* frames[32];
+  const USHORT n = RtlCaptureStackBackTrace(0, 32, frames, nullptr);
+  const auto self = reinterpret_cast<uintptr_t>(GetModuleHandleW(nullptr));
+  std::fprintf(stderr, " %p (exe+%#llx); stack, exe offsets:", e->ExceptionRecord->ExceptionAddress,
+               static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(e->ExceptionRecord->ExceptionAddress) - self));
+  for (USHORT i = 0; i < n; ++i) {
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       static_cast<LPCWSTR>(frames[i]), &module);
+    if (reinterpret_cast<uintptr_t>(module) == self)
+      std::fprintf(stderr, " %#llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(frames[i]) - self));
+  }
+  std::fprintf(stderr, "\n");
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), 3);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
 int Measure(const std::wstring& resultFile) {
+  SetUnhandledExceptionFilter(&TellCrash);
   std::map<std::string, double> r;
   double t = Now();
   win32::Win32Platform platform(nullptr);
@@ -109,45 +138,75 @@ int Measure(const std::wstring& resultFile) {
   TMainForm form(platform.Get());
   r["startup_ms"] = Now() - t;
 
-  int links = 0;
-  for (fw::TreeNode* n : form.LinksTree.Items().Flat()) links += IsLinkNode(*n);
-  r["links"] = links;
-
-  if (links > 0) {
-    t = Now();
-    form.RebuildMenu();
-    r["rebuild_first_ms"] = Now() - t;
-    t = Now();
-    for (int i = 0; i < kRebuildRepeats; ++i) form.RebuildMenu();
-    r["rebuild_ms"] = (Now() - t) / kRebuildRepeats;
-    r["menu_top_items"] = form.ProgMenu.Items.Count();
-
-    HHOOK idleHook = SetWindowsHookExW(WH_CALLWNDPROC, &SeeEnterIdle, nullptr, GetCurrentThreadId());
-    HHOOK cbtHook = SetWindowsHookExW(WH_CBT, &SeeMenuWindow, nullptr, GetCurrentThreadId());
-    // Ends the menu should WM_ENTERIDLE never come.
-    popupTimes.safetyTimer = SetTimer(nullptr, 0, 5000, &EndMenuSoon);
-    t = Now();
-    form.ProgMenu.Popup({100, 100});
-    const double closed = Now();
-    KillTimer(nullptr, popupTimes.safetyTimer);
-    if (popupTimes.closeTimer) KillTimer(nullptr, popupTimes.closeTimer);
-    UnhookWindowsHookEx(idleHook);
-    UnhookWindowsHookEx(cbtHook);
-    if (popupTimes.windowCreated) r["popup_window_ms"] = popupTimes.windowCreated - t;
-    if (popupTimes.enterIdle) r["popup_idle_ms"] = popupTimes.enterIdle - t;
-    r["popup_total_ms"] = closed - t;
-
-    // Loading again into the built-in images: the links' own cost in a warm process.
-    form.MenuImages.Truncate(kBuiltinImageCount);
-    t = Now();
-    form.LoadLinks();
-    r["loadlinks_again_ms"] = Now() - t;
+  // What start-up left in the queue; the real program's loop handles it
+  // before any menu can open.
+  t = Now();
+  int pending = 0;
+  for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++pending) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
   }
+  r["pending_ms"] = Now() - t;
+  r["pending_messages"] = pending;
 
-  std::string out;
-  for (const auto& [key, value] : r) out += key + "=" + std::to_string(value) + "\n";
-  return WriteBytes(resultFile, out) ? 0 : 1;
+  auto linkNodes = [&] {  // valid until the tree is loaded again
+    std::vector<fw::TreeNode*> out;
+    for (fw::TreeNode* n : form.LinksTree.Items().Flat())
+      if (IsLinkNode(*n)) out.push_back(n);
+    return out;
+  };
+  r["links"] = static_cast<double>(linkNodes().size());
+  if (r["links"] == 0) return Report(r, resultFile);
+
+  t = Now();
+  form.RebuildMenu();
+  r["rebuild_first_ms"] = Now() - t;
+  t = Now();
+  for (int i = 0; i < kRebuildRepeats; ++i) form.RebuildMenu();
+  r["rebuild_ms"] = (Now() - t) / kRebuildRepeats;
+  r["menu_top_items"] = form.ProgMenu.Items.Count();
+
+  HHOOK idleHook = SetWindowsHookExW(WH_CALLWNDPROC, &SeeEnterIdle, nullptr, GetCurrentThreadId());
+  HHOOK cbtHook = SetWindowsHookExW(WH_CBT, &SeeMenuWindow, nullptr, GetCurrentThreadId());
+  // Ends the menu should WM_ENTERIDLE never come.
+  popupTimes.safetyTimer = SetTimer(nullptr, 0, 20000, &EndMenuSoon);
+  t = Now();
+  form.ProgMenu.Popup({100, 100});
+  const double closed = Now();
+  KillTimer(nullptr, popupTimes.safetyTimer);
+  if (popupTimes.closeTimer) KillTimer(nullptr, popupTimes.closeTimer);
+  UnhookWindowsHookEx(idleHook);
+  UnhookWindowsHookEx(cbtHook);
+  if (popupTimes.windowCreated) r["popup_window_ms"] = popupTimes.windowCreated - t;
+  if (popupTimes.enterIdle) r["popup_idle_ms"] = popupTimes.enterIdle - t;
+  r["popup_total_ms"] = closed - t;
+
+  // Loading again into the built-in images: the links' own cost in a warm process.
+  form.MenuImages.Truncate(kBuiltinImageCount);
+  t = Now();
+  form.LoadLinks();
+  r["loadlinks_again_ms"] = Now() - t;
+
+  // The system calls LoadLinks makes for each link, one kind at a time.
+  fw::Os& os = platform.Get().os;
+  const std::vector<fw::TreeNode*> nodes = linkNodes();
+  auto each = [&](const char* key, auto&& call) {
+    const double start = Now();
+    for (fw::TreeNode* n : nodes) call(*form.ShortcutFileOf(n->Text), n->Data2);
+    r[key] = (Now() - start) / static_cast<double>(nodes.size()) * 1000.0;  // us per link
+  };
+  each("each_lnk_exists_us", [&](const std::string& lnk, const std::string&) { os.FileExists(lnk); });
+  each("each_lnk_read_us", [&](const std::string& lnk, const std::string&) { form.SLink.SetShortcutFile(lnk); });
+  each("each_lnk_typename_us", [&](const std::string& lnk, const std::string&) { os.ShellTypeName(lnk); });
+  each("each_lnk_icon_us", [&](const std::string& lnk, const std::string&) { os.ShellSmallIcon(lnk, true); });
+  each("each_target_exists_us", [&](const std::string&, const std::string& target) { os.FileExists(target); });
+  each("each_target_kind_us", [&](const std::string&, const std::string& target) { form.ExeKind(target); });
+  t = Now();
+  form.LinksTree.NodesChanged();
+  r["tree_refill_ms"] = Now() - t;
+  return Report(r, resultFile);
 }
+
 
 // ---- the driver
 
@@ -237,9 +296,13 @@ int Drive() {
   if (!GetTempPathW(MAX_PATH, temp)) return 1;
   // A fresh prefix may not have made its temporary folder yet.
   CreateDirectoryW(temp, nullptr);
-  const std::wstring base = std::wstring(temp) + L"stavlo-bench-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-  if (!CreateDirectoryW(base.c_str(), nullptr)) {
-    std::fprintf(stderr, "cannot make %s\n", Narrow(base).c_str());
+  std::wstring base;
+  for (int n = 1; n < 1000 && base.empty(); ++n) {
+    std::wstring dir = std::wstring(temp) + L"stavlo-bench-" + std::to_wstring(n) + L"\\";
+    if (CreateDirectoryW(dir.c_str(), nullptr)) base = dir;
+  }
+  if (base.empty()) {
+    std::fprintf(stderr, "cannot make a folder under %s\n", Narrow(temp).c_str());
     return 1;
   }
 
@@ -276,29 +339,39 @@ int Drive() {
       }
     }
     if (ok && r1["links"].at(0) == kLinks && r0["links"].at(0) == 0) {
-      auto row = [](const char* what, const std::vector<double>& v) {
+      auto row = [](const char* what, const std::vector<double>& v, const char* unit = "ms") {
         std::string runs;
         for (double x : v) runs += " " + Ms(x);
-        std::printf("  %-44s median %8s ms   (runs:%s)\n", what, Ms(Median(v)).c_str(), runs.c_str());
+        std::printf("  %-46s %9s %s   (runs:%s)\n", what, Ms(Median(v)).c_str(), unit, runs.c_str());
       };
-      std::printf("stavlo_wine_bench: %d links in %zu nodes, %d runs of each folder, one process per run\n", kLinks,
+      std::printf("stavlo_wine_bench: %d links in %zu nodes; medians of %d runs, one process per run\n", kLinks,
                   links.nodes, kRounds);
       row("Win32Platform constructor", r1["platform_ms"]);
       row("TMainForm constructor, 0 links", r0["startup_ms"]);
       row("TMainForm constructor, 1000 links", r1["startup_ms"]);
       const double perLink = (Median(r1["startup_ms"]) - Median(r0["startup_ms"])) / kLinks;
-      std::printf("  %-44s        %8s us\n", "difference per link", Ms(perLink * 1000).c_str());
-      row("LoadLinks again in the same process", r1["loadlinks_again_ms"]);
+      std::printf("  %-46s %9s us\n", "  difference per link", Ms(perLink * 1000).c_str());
+      row("messages left by start-up, handled", r1["pending_ms"]);
       row("RebuildMenu, first", r1["rebuild_first_ms"]);
       row("RebuildMenu, mean of the next 10", r1["rebuild_ms"]);
       if (!r1["popup_idle_ms"].empty()) {
-        row("Popup: call to menu window creation", r1["popup_window_ms"]);
+        row("Popup: call to menu window created", r1["popup_window_ms"]);
         row("Popup: call to first WM_ENTERIDLE", r1["popup_idle_ms"]);
       } else {
-        std::printf("  no WM_ENTERIDLE came; the menu was ended by the 5 s timer\n");
+        std::printf("  no WM_ENTERIDLE came; the menu was ended by the 20 s timer\n");
       }
-      row("Popup: call to return (closed 10 ms after idle)", r1["popup_total_ms"]);
-      std::printf("  top-level menu items: %d\n", static_cast<int>(r1["menu_top_items"].at(0)));
+      row("Popup: call to return (ended 10 ms after idle)", r1["popup_total_ms"]);
+      row("LoadLinks again in the same process", r1["loadlinks_again_ms"]);
+      std::printf("  LoadLinks' calls, each timed alone over the 1000 links:\n");
+      row("  FileExists(shortcut)", r1["each_lnk_exists_us"], "us/link");
+      row("  ShellLink::SetShortcutFile (read, decode)", r1["each_lnk_read_us"], "us/link");
+      row("  Os::ShellTypeName(shortcut)", r1["each_lnk_typename_us"], "us/link");
+      row("  Os::ShellSmallIcon(shortcut, overlay)", r1["each_lnk_icon_us"], "us/link");
+      row("  FileExists(target)", r1["each_target_exists_us"], "us/link");
+      row("  TMainForm::ExeKind(target)", r1["each_target_kind_us"], "us/link");
+      row("  LinksTree.NodesChanged (tree control refill)", r1["tree_refill_ms"]);
+      std::printf("  top-level menu items: %d; start-up left %d messages\n",
+                  static_cast<int>(r1["menu_top_items"].at(0)), static_cast<int>(r1["pending_messages"].at(0)));
       status = 0;
     } else if (ok) {
       std::fprintf(stderr, "the program loaded %g and %g links, not 0 and %d\n", r0["links"].at(0),

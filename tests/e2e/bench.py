@@ -628,3 +628,98 @@ class ProgramCase(unittest.TestCase):
 
 def _strip(name, prefix):
     return name[len(prefix):] if name.startswith(prefix) else name
+
+
+# --- more looks at the prefix and the desktop -------------------------------------
+
+
+def drive_c():
+    return Path(session().settings["WINEPREFIX"]) / "drive_c"
+
+
+def windows_path(path):
+    """The name a program in the prefix knows a host file by: C: for the prefix's
+    own drive, Z: (the host's root) for anything else."""
+    path = Path(path).resolve()
+    try:
+        return "C:\\" + "\\".join(path.relative_to(drive_c().resolve()).parts)
+    except ValueError:
+        return "Z:" + str(path).replace("/", "\\")
+
+
+def iconic(hwnd):
+    """Whether the top-level window hwnd is minimised (None when it is gone)."""
+    for d in probe("windows"):
+        if d["hwnd"] == hwnd:
+            return d["iconic"]
+    return None
+
+
+class _XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("border_width", ctypes.c_int), ("depth", ctypes.c_int),
+                ("visual", ctypes.c_void_p), ("root", ctypes.c_ulong), ("class_", ctypes.c_int),
+                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
+                ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
+                ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+_x11 = None
+
+
+def _xlib():
+    """libX11 and one connection to the session's display, kept for the run."""
+    global _x11
+    if _x11 is None:
+        lib = ctypes.CDLL("libX11.so.6")
+        lib.XOpenDisplay.restype = ctypes.c_void_p
+        lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        lib.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                   ctypes.POINTER(ctypes.c_uint)]
+        lib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                             ctypes.POINTER(_XWindowAttributes)]
+        lib.XFree.argtypes = [ctypes.c_void_p]
+        lib.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+        # A window that goes between the listing and the look at it is no error here.
+        handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
+        lib.XSetErrorHandler(handler)
+        display = lib.XOpenDisplay(session().env["DISPLAY"].encode())
+        if not display:
+            raise BenchError("cannot open display %s" % session().env["DISPLAY"])
+        _x11 = (lib, display, handler)
+    return _x11
+
+
+def x_windows(desktop_xid=None):
+    """The X windows in the Wine desktop that are on screen, as (xid, left, top, width,
+    height) in desktop coordinates: a look that takes a millisecond, not a probe's
+    quarter second, for timing how soon a window appears. In a Wine desktop each
+    shown top-level window (a menu too) has an X window of its own.
+    desktop_xid: desktop()[0], looked up when not given."""
+    lib, display, _ = _xlib()
+    desktop_xid = int(desktop_xid or desktop()[0], 16)
+    root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+    children = ctypes.POINTER(ctypes.c_ulong)()
+    count = ctypes.c_uint()
+    if not lib.XQueryTree(display, desktop_xid, ctypes.byref(root), ctypes.byref(parent),
+                          ctypes.byref(children), ctypes.byref(count)):
+        return []
+    found = []
+    try:
+        for i in range(count.value):
+            attributes = _XWindowAttributes()
+            if not lib.XGetWindowAttributes(display, children[i], ctypes.byref(attributes)):
+                continue
+            if attributes.map_state == 2:  # IsViewable
+                found.append((children[i], attributes.x, attributes.y, attributes.width,
+                              attributes.height))
+    finally:
+        if children:
+            lib.XFree(children)
+    return found

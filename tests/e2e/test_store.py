@@ -64,10 +64,12 @@ class TreeFiles(StartupCase):
         self.assertEqual(comp[:len(BUILTIN_START)], BUILTIN_START)
 
     def test_tree_files_read_at_start_are_written_back_unchanged(self):
+        # The links' icons are made anew at start-up, one per link after the 24
+        # built-in images: files holding those indexes come back byte for byte.
         links = encode([
-            node("Игры", "Group", "", 1, children=[node("Сапёр", "ProgLink", "C:\\windows\\notepad.exe", 30)]),
+            node("Игры", "Group", "", 1, children=[node("Сапёр", "ProgLink", "C:\\windows\\notepad.exe", 24)]),
             node("Разделитель", "TheSeparator", "TheSeparator"),
-            node("Блокнот", "ProgLink", "C:\\windows\\notepad.exe", 31, checked=False),
+            node("Блокнот", "ProgLink", "C:\\windows\\notepad.exe", 25, checked=False),
         ])
         folders = encode([node("Windows", "FolderLink", "C:\\windows", 7)])
         comp = encode([node("Windows", "win", "", 8, children=[node("Выполнить", "", "", 16)])])

@@ -166,15 +166,29 @@ TEST_F(LaunchMenu, EachKindOfTargetStartsAsItShould) {
   }
 }
 
-TEST_F(LaunchMenu, TwoLinksToOneTargetStartWithTheFirstLinksShortcut) {
+TEST_F(LaunchMenu, LinksToOneTargetStartWithTheirOwnShortcuts) {
   os.PutFile("C:\\app.exe", kWin32Program);
   PutShortcut("First", "C:\\app.exe", "--one", formats::raNormal);
   PutShortcut("Second", "C:\\app.exe", "--two", formats::raMaximized);
-  Load({Group("G", {Link("First", "C:\\app.exe")}), Link("Second", "C:\\app.exe")});
-  Choose("PL2");
+  TMainForm& f = Load({Group("G", {Link("First", "C:\\app.exe")}), Link("Second", "C:\\app.exe")});
+  struct {
+    const char* item;
+    const char* parameters;
+    int show;
+  } cases[] = {{"PL2", "--two", 3}, {"PLC1", "--one", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    os.executed.clear();
+    Choose(c.item);
+    ASSERT_EQ(os.executed.size(), 1u);
+    EXPECT_EQ(os.executed[0].parameters, c.parameters);
+    EXPECT_EQ(os.executed[0].showCommand, c.show);
+  }
+  // An entry that no link made (a recent document) takes the first link with its target.
+  os.executed.clear();
+  f.LaunchEntry("C:\\app.exe");
   ASSERT_EQ(os.executed.size(), 1u);
   EXPECT_EQ(os.executed[0].parameters, "--one");
-  EXPECT_EQ(os.executed[0].showCommand, 1);
 }
 
 TEST_F(LaunchMenu, RebuildsNeverGrowTheImageListAndKeepEveryLinksIcon) {

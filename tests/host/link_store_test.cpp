@@ -198,7 +198,9 @@ TEST(ShortcutNames, WhichTextsNameAFileInsideData) {
   for (const auto& c : cases) {
     auto path = f.ShortcutFileOf(c.text);
     EXPECT_EQ(path.has_value(), c.plain) << c.text;
-    if (path) EXPECT_EQ(*path, std::string(AppFixture::kFolder) + "Data\\" + c.text + ".lnk");
+    if (path) {
+      EXPECT_EQ(*path, std::string(AppFixture::kFolder) + "Data\\" + c.text + ".lnk");
+    }
   }
 }
 
@@ -323,7 +325,9 @@ TEST_F(LinkStore, RegisteredIconFollowsExtensionClassAndDefaultIcon) {
   for (const auto& c : cases) {
     auto icon = f.RegisteredIcon(c.path);
     EXPECT_EQ(icon.has_value(), c.icon) << c.path;
-    if (icon) EXPECT_EQ(icon->argb, marker.argb) << c.path;
+    if (icon) {
+      EXPECT_EQ(icon->argb, marker.argb) << c.path;
+    }
   }
   EXPECT_THROW(f.RegisteredIcon("C:\\f.bad"), std::exception) << "the caller sees a bad index";
 }

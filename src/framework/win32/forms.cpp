@@ -36,6 +36,7 @@ struct FormPeer {
     SystemImageList list;
   };
   std::map<const fw::ImageList*, SharedImages> systemImages;
+  SystemImageList checkBoxImages;  // shared by the trees
   Font font, headerFont;
   Brush tabBodyBrush;
   Icon windowIcon;
@@ -65,8 +66,6 @@ HIMAGELIST ImagesFor(FormPeer& peer, const fw::ImageList* images) {
   return entry.list.Get();
 }
 
-// A tick toggled by the user is read back once the control has changed it.
-constexpr UINT kReadTreeChecks = WM_APP + 20;
 
 // Shows the model's nodes in the tree control, replacing what it showed. Each
 // item carries its node, so selection and ticks find their way back.
@@ -173,27 +172,17 @@ fw::TreeNode* NodeOf(HWND tree, HTREEITEM item) {
   return reinterpret_cast<fw::TreeNode*>(it.lParam);
 }
 
-// Copies the control's ticks into the nodes.
-void ReadTreeChecks(HWND tree) {
-  std::vector<HTREEITEM> stack;
-  if (auto first = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0))) stack.push_back(first);
-  while (!stack.empty()) {
-    HTREEITEM item = stack.back();
-    stack.pop_back();
-    TVITEMW it{};
-    it.mask = TVIF_PARAM | TVIF_STATE;
-    it.stateMask = TVIS_STATEIMAGEMASK;
-    it.hItem = item;
-    if (SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it)) && it.lParam) {
-      auto* node = reinterpret_cast<fw::TreeNode*>(it.lParam);
-      UINT state = (it.state & TVIS_STATEIMAGEMASK) >> 12;
-      if (node->CheckboxType != 0 && state != 0) node->Checked = state == 2;
-    }
-    if (auto next = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
-      stack.push_back(next);
-    if (auto child = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))))
-      stack.push_back(child);
-  }
+// The user's tick: the box of an item flips in the control and in its node.
+void ToggleTick(HWND tree, HTREEITEM item) {
+  fw::TreeNode* node = NodeOf(tree, item);
+  if (!node || node->CheckboxType == 0) return;
+  node->Checked = !node->Checked;
+  TVITEMW it{};
+  it.mask = TVIF_STATE;
+  it.hItem = item;
+  it.stateMask = TVIS_STATEIMAGEMASK;
+  it.state = INDEXTOSTATEIMAGEMASK(node->Checked ? 2 : 1);
+  SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
 }
 
 POINT ClientOrigin(const fw::Control& c) {
@@ -397,7 +386,7 @@ void Win32Application::CreateControls(FormPeer& peer, fw::Control& parent) {
         break;
       case fw::ControlKind::TreeView:
         cls = WC_TREEVIEWW;
-        style |= WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES | TVS_SHOWSELALWAYS;
+        style |= WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
         exStyle |= WS_EX_CLIENTEDGE;
         break;
       case fw::ControlKind::Form: break;
@@ -486,6 +475,9 @@ void Win32Application::Sync(FormPeer& peer, fw::Control& c) {
         break;
       case fw::ControlKind::TreeView: {
         auto& view = static_cast<fw::TreeView&>(c);
+        if (!peer.checkBoxImages) peer.checkBoxImages = MakeCheckBoxImages();
+        if (reinterpret_cast<HIMAGELIST>(SendMessageW(hwnd, TVM_GETIMAGELIST, TVSIL_STATE, 0)) != peer.checkBoxImages.Get())
+          SendMessageW(hwnd, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(peer.checkBoxImages.Get()));
         HIMAGELIST images = ImagesFor(peer, view.Images);
         if (reinterpret_cast<HIMAGELIST>(SendMessageW(hwnd, TVM_GETIMAGELIST, TVSIL_NORMAL, 0)) != images)
           SendMessageW(hwnd, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
@@ -642,19 +634,19 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
         auto& view = *static_cast<fw::TreeView*>(it->second);
         if (hdr->code == TVN_SELCHANGEDW) {
           view.Select(NodeOf(hdr->hwndFrom, reinterpret_cast<NMTREEVIEWW*>(lp)->itemNew.hItem));
-        } else if (hdr->code == NM_CLICK ||
-                   (hdr->code == TVN_KEYDOWN && reinterpret_cast<NMTVKEYDOWN*>(lp)->wVKey == VK_SPACE)) {
-          // The control toggles the tick after this notification.
-          PostMessageW(peer.hwnd, kReadTreeChecks, hdr->idFrom, 0);
+        } else if (hdr->code == NM_CLICK) {
+          // The check boxes are our own state images: a click on one ticks it.
+          TVHITTESTINFO hit{};
+          GetCursorPos(&hit.pt);
+          ScreenToClient(hdr->hwndFrom, &hit.pt);
+          auto item = reinterpret_cast<HTREEITEM>(SendMessageW(hdr->hwndFrom, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+          if (item && (hit.flags & TVHT_ONITEMSTATEICON)) ToggleTick(hdr->hwndFrom, item);
+        } else if (hdr->code == TVN_KEYDOWN && reinterpret_cast<NMTVKEYDOWN*>(lp)->wVKey == VK_SPACE) {
+          ToggleTick(hdr->hwndFrom, reinterpret_cast<HTREEITEM>(SendMessageW(hdr->hwndFrom, TVM_GETNEXTITEM, TVGN_CARET, 0)));
+          return 1;  // handled: no incremental search for the blank
         }
       }
       break;
-    }
-    case kReadTreeChecks: {
-      auto it = peer.controlsById.find(static_cast<int>(wp));
-      if (it != peer.controlsById.end() && it->second->Kind() == fw::ControlKind::TreeView)
-        if (auto w = peer.windows.find(it->second); w != peer.windows.end()) ReadTreeChecks(w->second);
-      return 0;
     }
     case WM_MEASUREITEM:
       if (MeasureMenuImage(lp)) return TRUE;

@@ -54,6 +54,38 @@ bool DrawMenuImage(LPARAM lp) {
   return true;
 }
 
+SystemImageList MakeCheckBoxImages() {
+  constexpr int kSize = fw::Image::kSize;
+  SystemImageList list(ImageList_Create(kSize, kSize, ILC_COLOR32, 3, 0));
+  if (!list) return list;
+  for (int state = 0; state < 3; ++state) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = kSize;
+    bi.bmiHeader.biHeight = -kSize;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    Bitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    MemoryDc dc(CreateCompatibleDC(nullptr));
+    if (!bmp || !bits || !dc) continue;
+    HGDIOBJ old = SelectObject(dc.Get(), bmp.Get());
+    RECT all{0, 0, kSize, kSize};
+    FillRect(dc.Get(), &all, GetSysColorBrush(COLOR_WINDOW));
+    if (state > 0) {
+      RECT box{1, 1, kSize - 2, kSize - 2};
+      DrawFrameControl(dc.Get(), &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | (state == 2 ? DFCS_CHECKED : 0));
+    }
+    GdiFlush();
+    // GDI leaves the alpha bytes empty: the whole square is opaque.
+    auto* px = static_cast<uint32_t*>(bits);
+    for (int i = 0; i < kSize * kSize; ++i) px[i] |= 0xFF000000u;
+    SelectObject(dc.Get(), old);
+    ImageList_Add(list.Get(), bmp.Get(), nullptr);
+  }
+  return list;
+}
+
 void FillSystemImageList(HIMAGELIST list, const fw::ImageList& images) {
   ImageList_RemoveAll(list);
   for (int i = 0; i < images.Count(); ++i) {

@@ -11,6 +11,10 @@ Icon MakeIcon(const fw::Image& image);
 bool MeasureMenuImage(LPARAM lp);
 bool DrawMenuImage(LPARAM lp);
 
+// The state images of a tree with check boxes: none, clear box, ticked box,
+// drawn here so that every system shows the same ticks.
+SystemImageList MakeCheckBoxImages();
+
 // The whole list as a system image list for list and tree controls.
 SystemImageList MakeSystemImageList(const fw::ImageList& images);
 // Replaces the contents of a system image list with the model list's images.

@@ -1,4 +1,7 @@
 // Starting a chosen entry of the launch menu.
+#include <algorithm>
+#include <vector>
+
 #include "formats/exe_kind.h"
 #include "framework/guard.h"
 #include "main/main_form.h"
@@ -19,13 +22,22 @@ int ShowCommandFor(formats::RunAs runAs) {
 
 }  // namespace
 
-void TMainForm::LaunchEntry(const std::string& target) {
+void TMainForm::LaunchEntry(const std::string& target, const fw::TreeNode* link) {
   fw::Guarded([&] {
+    // An entry made from a link starts with that link's own shortcut, also when
+    // another link has the same target with other parameters.
+    // A link deleted since the menu was built is looked up by its target.
     std::string name;
-    for (const fw::TreeNode* node : LinksTree.Items().Flat()) {
-      if (node->Data2 == target) {
-        name = node->Text;
-        break;
+    const std::vector<fw::TreeNode*> flat = LinksTree.Items().Flat();
+    auto own = std::find(flat.begin(), flat.end(), link);
+    if (link && own != flat.end()) {
+      name = (*own)->Text;
+    } else {
+      for (const fw::TreeNode* node : flat) {
+        if (node->Data2 == target) {
+          name = node->Text;
+          break;
+        }
       }
     }
     const uint8_t kind = ExeKind(target);
