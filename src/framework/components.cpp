@@ -67,6 +67,14 @@ MenuItem* MenuItem::Find(const std::string& name) {
   return nullptr;
 }
 
+MenuItem* MenuItem::FindShortCut(const std::string& text) {
+  if (!Visible || !Enabled) return nullptr;
+  if (!text.empty() && ShortCut == text) return this;
+  for (auto& child : items_)
+    if (MenuItem* found = child->FindShortCut(text)) return found;
+  return nullptr;
+}
+
 void MenuItem::Click() {
   // A copy: the handler may rebuild the menu this item lives in.
   auto handler = OnClick;

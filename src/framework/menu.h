@@ -12,9 +12,38 @@ namespace fw {
 class Application;
 class ImageList;
 
-// What an owner-drawn menu is drawn with; the themes provide the drawing.
+class Canvas;
+class MenuItem;
+
+// Owner-draw state flags of an item, as the system hands them over.
+constexpr unsigned kOdsSelected = 0x0001;
+constexpr unsigned kOdsGrayed = 0x0002;
+constexpr unsigned kOdsDisabled = 0x0004;
+constexpr unsigned kOdsChecked = 0x0008;
+
+struct MeasureItemArgs {
+  const MenuItem& item;
+  int width;   // in: the menu's own measurement; out: what the item takes
+  int height;
+  bool barVisible = false;
+  bool defaultMeasure = true;
+};
+
+struct DrawItemArgs {
+  const MenuItem& item;
+  const ImageList* images;  // the menu's
+  Canvas& canvas;
+  Rect rect;
+  unsigned state = 0;  // kOds* flags
+  bool barVisible = false;
+  bool defaultDraw = true;
+};
+
+// What an owner-drawn menu is drawn with: the two events asked for each item.
 struct DrawModule {
   std::string name;
+  std::function<void(MeasureItemArgs&)> OnMeasureItem;
+  std::function<void(DrawItemArgs&)> OnDrawItem;
 };
 
 class MenuItem {
@@ -45,6 +74,8 @@ class MenuItem {
   MenuItem& Item(int index) { return *items_.at(index); }
   const MenuItem& Item(int index) const { return *items_.at(index); }
   MenuItem* Find(const std::string& name);
+  // The first visible, enabled item whose ShortCut reads text ("F1"), or null.
+  MenuItem* FindShortCut(const std::string& text);
   // Runs OnClick as a user's choice would.
   void Click();
 

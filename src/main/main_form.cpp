@@ -66,6 +66,7 @@ TMainForm::TMainForm(fw::Platform& p)
   TrayIcon.Images = &MenuImages;
   ProgMenu.Images = &MenuImages;
   TrayPopupMenu.Images = &MenuImages;
+  WireThemeModules();
   ProgMenu.Module = &WhiteBlue;
   TrayPopupMenu.Module = &WhiteBlue;
   HideTimer.SetInterval(1800);
@@ -99,7 +100,7 @@ void TMainForm::BuildMenus() {
   EnableMenuItem = &TrayPopupMenu.Items.Add(" Выключить", [this] { EnableMenuItemClick(); });
   EnableMenuItem->Name = "EnableMenuItem";
   TrayPopupMenu.Items.AddSeparator();
-  HelpTrayItem = &TrayPopupMenu.Items.Add(" Справка");
+  HelpTrayItem = &TrayPopupMenu.Items.Add(" Справка", [this] { ShowHelp(); });
   HelpTrayItem->Name = "HelpTrayItem";
   TrayPopupMenu.Items.AddSeparator();
   ExtMenuItem = &TrayPopupMenu.Items.Add(" Выход", [this] { ConfirmExit(); });
@@ -112,12 +113,12 @@ void TMainForm::BuildMenus() {
   ExitMenuItem = &file.Add(" Выход            ", [this] { ConfirmExit(); });
   ExitMenuItem->Name = "ExitMenuItem";
   fw::MenuItem& help = Form.MainMenu.Add("Справка");
-  fw::MenuItem& hlp = help.Add(" Помощь             ");
+  fw::MenuItem& hlp = help.Add(" Помощь             ", [this] { ShowHelp(); });
   hlp.Name = "HlpMenuItem";
   hlp.ShortCut = "F1";
-  help.Add(" История версий программы     ").Name = "VersionMenuItem";
+  help.Add(" История версий программы     ", [this] { VersionMenuItemClick(); }).Name = "VersionMenuItem";
   help.AddSeparator();
-  help.Add(" О программе").Name = "AbtMenuItem";
+  help.Add(" О программе", [this] { AbtMenuItemClick(); }).Name = "AbtMenuItem";
 }
 
 void TMainForm::WireEvents() {

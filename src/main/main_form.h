@@ -15,6 +15,7 @@
 #include "framework/timer.h"
 #include "framework/tray_icon.h"
 #include "framework/tree_view.h"
+#include "main/menu/themes.h"
 
 class TMainForm {
  public:
@@ -61,10 +62,17 @@ class TMainForm {
   fw::Button AddProgBtn, RemProgBtn, AppProgBtn, AddWinBtn, DelWinBtn, AppWinBtn;
   fw::ImageList ProgImages;
   fw::ShellLink SLink;
+  // The draw modules of the ten colour themes (menu/themes.cpp); both menus
+  // carry WhiteBlue until the settings say otherwise.
+  fw::DrawModule WhiteBlue, OnlyBlack, Night, Woshod, White, Violet, Limon, Longhorn, Cherry,
+      BlackWhite;
 
   // ---- state
   bool OptionsWindowShown = false;
   bool IconFromShortcut = false;
+  // Every themed item's gradient is painted here; made by the first paint,
+  // 0 x 0 between paints.
+  std::unique_ptr<GradientBitmap> GradientBuffer;
 
   // ---- app/: start-up, lifecycle, message dispatch, tray
   void FormCreate();
@@ -84,6 +92,12 @@ class TMainForm {
   void TrayIconDblClick();
   void PopupFromTray(fw::PopupMenu& menu);
   bool LauncherOn() const;
+  // Help, version history and about page (app/help.cpp): documents beside the
+  // program that the shell opens maximised.
+  void ShowHelp();
+  void VersionMenuItemClick();
+  void AbtMenuItemClick();
+  void ShowHotKeyExample();
 
   // ---- settings/
   std::string IniPath() const;
@@ -132,6 +146,33 @@ class TMainForm {
   uint8_t ExeKind(const std::string& path);
   std::optional<fw::Image> RegisteredIcon(const std::string& path);
 
+  // ---- menu/themes.cpp: each module's handlers, and the drawing they share
+  void WhiteBlueMeasureMenuItem(fw::MeasureItemArgs& args);
+  void WhiteBlueDrawMenuItem(fw::DrawItemArgs& args);
+  void OnlyBlackMeasureMenuItem(fw::MeasureItemArgs& args);
+  void OnlyBlackDrawMenuItem(fw::DrawItemArgs& args);
+  void NightMeasureMenuItem(fw::MeasureItemArgs& args);
+  void NightDrawMenuItem(fw::DrawItemArgs& args);
+  void WoshodMeasureMenuItem(fw::MeasureItemArgs& args);
+  void WoshodDrawMenuItem(fw::DrawItemArgs& args);
+  void WhiteMeasureMenuItem(fw::MeasureItemArgs& args);
+  void WhiteDrawMenuItem(fw::DrawItemArgs& args);
+  void VioletMeasureMenuItem(fw::MeasureItemArgs& args);
+  void VioletDrawMenuItem(fw::DrawItemArgs& args);
+  void LimonMeasureMenuItem(fw::MeasureItemArgs& args);
+  void LimonDrawMenuItem(fw::DrawItemArgs& args);
+  void LonghornMeasureMenuItem(fw::MeasureItemArgs& args);
+  void LonghornDrawMenuItem(fw::DrawItemArgs& args);
+  void CherryMeasureMenuItem(fw::MeasureItemArgs& args);
+  void CherryDrawMenuItem(fw::DrawItemArgs& args);
+  void BlackWhiteMeasureMenuItem(fw::MeasureItemArgs& args);
+  void BlackWhiteDrawMenuItem(fw::DrawItemArgs& args);
+  void MeasureThemedItem(fw::MeasureItemArgs& args);
+  void DrawThemedItem(fw::DrawItemArgs& args, const MenuTheme& theme);
+  // Fills rect with a gradient (kGradient* direction) through GradientBuffer.
+  void PaintGradient(fw::Canvas& canvas, const fw::Rect& rect, int direction, fw::Color startColor,
+                     fw::Color endColor);
+
   // ---- store/
   void SaveTreeToFile(fw::TreeView& tree, const std::string& path);
   void LoadTreeFromFile(fw::TreeView& tree, const std::string& path);
@@ -165,6 +206,7 @@ class TMainForm {
   void BuildOptionsWindow();
   void LayOutCheckBoxes();
   void BuildMenus();
+  void WireThemeModules();
   void BuildExclusionsPage();
   void WireEvents();
 };

@@ -370,7 +370,7 @@ class MenuTiming(LaunchCase):
             times = [self.time_one_click() for _ in range(self.TRIES)]
             self.folder.screenshot("menu-%d" % size)
             bench.end_programs(LEFT_OVER)
-            lines.append("launch menu, %d links: click to menu window %.0f ms median "
+            lines.append("launch menu, %d links: release to menu window %.0f ms median "
                          "(%.0f..%.0f ms, %d clicks)" % (size, statistics.median(times) * 1000,
                                                          min(times) * 1000, max(times) * 1000,
                                                          len(times)))
@@ -381,8 +381,11 @@ class MenuTiming(LaunchCase):
         xid = bench.desktop()[0]
         bench.move(*self.AT)
         before = {w[0] for w in bench.x_windows(xid)}
+        # The gesture is reported on the release: time from there. Starting the
+        # xdotool that sends it is counted too, so this is an upper bound.
+        bench.xdotool("mousedown", 2)
         started = time.monotonic()
-        bench.xdotool("click", 2)
+        bench.xdotool("mouseup", 2)
         deadline = started + 10
         while True:
             shown = [w for w in bench.x_windows(xid) if w[0] not in before and w[3] > 1 and w[4] > 1]

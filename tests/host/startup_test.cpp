@@ -32,7 +32,7 @@ TEST_F(Startup, FromAnEmptyFolderShowsSplashAndWhatsNewOnceAndUsesDefaults) {
     EXPECT_FALSE(off->Checked()) << off->Name();
   EXPECT_EQ(f.Form.Bounds().top, 20);
   EXPECT_EQ(f.Form.Bounds().left, 20);
-  EXPECT_EQ(f.ProgMenu.Module, &WhiteBlue);
+  EXPECT_EQ(f.ProgMenu.Module, &f.WhiteBlue);
   EXPECT_EQ(f.TrayIcon.ImageIndex(), 5);
   EXPECT_EQ(f.TrayIcon.Hint(), "Stavlo");
   EXPECT_TRUE(f.TrayIcon.Visible());
@@ -140,24 +140,25 @@ struct SettingsCase {
   std::string ini;
   int gesture;
   int theme;
-  const fw::DrawModule* module;
+  fw::DrawModule TMainForm::*module;  // null: no module
   int top, left;
 };
 
 TEST_F(Startup, SettingsFileIsReadAsTheOptionsWindowShowsIt) {
+  const auto wb = &TMainForm::WhiteBlue;
   const SettingsCase cases[] = {
-      {"middle", "[Menu]\r\nRun=Middle\r\n", 0, 0, &WhiteBlue, 20, 20},
-      {"lower-case value selects nothing", "[Menu]\r\nRun=middle\r\n", -1, 0, &WhiteBlue, 20, 20},
-      {"section and key without case", "[MENU]\r\nrun=SpaceLeft\r\n", 5, 0, &WhiteBlue, 20, 20},
+      {"middle", "[Menu]\r\nRun=Middle\r\n", 0, 0, wb, 20, 20},
+      {"lower-case value selects nothing", "[Menu]\r\nRun=middle\r\n", -1, 0, wb, 20, 20},
+      {"section and key without case", "[MENU]\r\nrun=SpaceLeft\r\n", 5, 0, wb, 20, 20},
       {"theme off", "[Theme]\r\nOn=No\r\nTheme=NG\r\n", 1, 2, nullptr, 20, 20},
       {"theme on in lower case counts as off", "[Theme]\r\nOn=yes\r\n", 1, 0, nullptr, 20, 20},
-      {"cherry", "[Theme]\r\nTheme=CH\r\n", 1, 8, &Cherry, 20, 20},
-      {"unknown theme keeps the module", "[Theme]\r\nTheme=XX\r\n", 1, -1, &WhiteBlue, 20, 20},
-      {"position", "[View]\r\nWTop=140\r\nWLeft=-30\r\n", 1, 0, &WhiteBlue, 140, -30},
+      {"cherry", "[Theme]\r\nTheme=CH\r\n", 1, 8, &TMainForm::Cherry, 20, 20},
+      {"unknown theme keeps the module", "[Theme]\r\nTheme=XX\r\n", 1, -1, wb, 20, 20},
+      {"position", "[View]\r\nWTop=140\r\nWLeft=-30\r\n", 1, 0, wb, 140, -30},
       {"position not a number", "[View]\r\nWTop=abc\r\nWLeft=12px\r\n[Theme]\r\nTheme=LM\r\n", 1, 6,
-       &Limon, 20, 20},
-      {"binary garbage", std::string("\x00\xff\xfe[\x01=\x02\n\n\x7f", 10), 1, 0, &WhiteBlue, 20, 20},
-      {"empty file", "", 1, 0, &WhiteBlue, 20, 20},
+       &TMainForm::Limon, 20, 20},
+      {"binary garbage", std::string("\x00\xff\xfe[\x01=\x02\n\n\x7f", 10), 1, 0, wb, 20, 20},
+      {"empty file", "", 1, 0, wb, 20, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,8 +166,9 @@ TEST_F(Startup, SettingsFileIsReadAsTheOptionsWindowShowsIt) {
     TMainForm& f = Start();
     EXPECT_EQ(f.HotkeyBox.ItemIndex(), c.gesture);
     EXPECT_EQ(f.ThemeBox.ItemIndex(), c.theme);
-    EXPECT_EQ(f.ProgMenu.Module, c.module);
-    EXPECT_EQ(f.TrayPopupMenu.Module, c.module);
+    const fw::DrawModule* module = c.module ? &(f.*c.module) : nullptr;
+    EXPECT_EQ(f.ProgMenu.Module, module);
+    EXPECT_EQ(f.TrayPopupMenu.Module, module);
     EXPECT_EQ(f.Form.Bounds().top, c.top);
     EXPECT_EQ(f.Form.Bounds().left, c.left);
     form.reset();

@@ -130,6 +130,36 @@ TEST_F(Win32Backend, FormMirrorsItsControlsBothWays) {
   EXPECT_FALSE(IsWindowVisible(hwnd));
 }
 
+TEST_F(Win32Backend, FunctionKeyChoosesTheMainMenuItemItNames) {
+  fw::Form form(app, "StavloShortCutTest");
+  form.SetBounds({30, 40, 300, 200});
+  fw::CheckBox check(&form, "check");
+  check.SetBounds({10, 10, 150, 20});
+  int help = 0, other = 0;
+  fw::MenuItem& menu = form.MainMenu.Add("Справка");
+  menu.Add(" Помощь", [&] { ++help; }).ShortCut = "F1";
+  menu.Add(" Другое", [&] { ++other; });
+  form.Realize();
+  app.MainForm = &form;
+  HWND checkWnd = static_cast<HWND>(check.peer);
+  struct Case {
+    bool shown;
+    WPARAM key;
+    int help;
+  } cases[] = {{true, VK_F1, 1}, {true, VK_F2, 0}, {false, VK_F1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "shown " << c.shown << " key " << c.key);
+    help = 0;
+    if (c.shown) form.Show(); else form.Hide();
+    // Pressed in a control of the window, as a user would.
+    PostMessageW(checkWnd, WM_KEYDOWN, c.key, 1);
+    app.ProcessMessages();
+    EXPECT_EQ(help, c.help);
+  }
+  EXPECT_EQ(other, 0);
+  app.MainForm = nullptr;
+}
+
 TEST_F(Win32Backend, FilterSeesRegisteredMessagesAndDelayRunsTimers) {
   fw::Form form(app, "StavloBackendTest2");
   form.Realize();

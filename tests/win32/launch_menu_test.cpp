@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "formats/tree_file.h"
+#include "framework/canvas.h"
 #include "framework/headless/headless.h"
 #include "framework/menu.h"
 #include "framework/win32/handles.h"
@@ -90,17 +91,68 @@ TEST(LaunchMenuOnScreen, ItemsStandInTreeOrderWithTheirTexts) {
   fw::Form owner(app, "StavloMenuTest");
   owner.Realize();
   app.MainForm = &owner;
-  fw::PopupMenu menu(app);
-  menu.Images = &form.MenuImages;
-  CopyItems(form.ProgMenu.Items, menu.Items);
-  const int before = win32::LiveHandles().Total();
-  g_seen.clear();
-  SetTimer(nullptr, 0, 300, &ReadOpenMenu);
-  menu.Popup({145, 88});
-  EXPECT_EQ(g_seen, expected);
-  EXPECT_EQ(g_menuRect.left, 145);
-  EXPECT_EQ(g_menuRect.top, 88);
-  EXPECT_EQ(win32::LiveHandles().Total(), before) << "the real menu and its bitmaps are gone";
+
+  // A draw module that records what the menu asks of it and paints each item
+  // in one colour, so the painted rows show where each item stands.
+  struct Drawn {
+    std::string caption;
+    fw::Rect rect;
+    unsigned state;
+  };
+  std::vector<std::string> measured;
+  std::vector<Drawn> drawn;
+  fw::DrawModule module;
+  module.name = "Recording";
+  module.OnMeasureItem = [&](fw::MeasureItemArgs& a) {
+    measured.push_back(a.item.Caption);
+    EXPECT_GT(a.width, a.item.IsSeparator() ? -1 : 16) << "the menu's own measurement comes in";
+    a.defaultMeasure = false;
+    a.width += 32;
+    a.height = a.item.IsSeparator() ? 12 : 22;
+  };
+  module.OnDrawItem = [&](fw::DrawItemArgs& a) {
+    drawn.push_back({a.item.Caption, a.rect, a.state});
+    a.canvas.FillRect(a.rect, a.item.IsSeparator() ? fw::Rgb(0, 0, 255) : fw::Rgb(255, 0, 0));
+    a.defaultDraw = false;
+  };
+
+  for (const fw::DrawModule* m : {static_cast<const fw::DrawModule*>(nullptr), static_cast<const fw::DrawModule*>(&module)}) {
+    SCOPED_TRACE(m ? "owner-drawn" : "drawn by the system");
+    fw::PopupMenu menu(app);
+    menu.Images = &form.MenuImages;
+    menu.Module = m;
+    CopyItems(form.ProgMenu.Items, menu.Items);
+    const int before = win32::LiveHandles().Total();
+    g_seen.clear();
+    measured.clear();
+    drawn.clear();
+    SetTimer(nullptr, 0, 300, &ReadOpenMenu);
+    menu.Popup({145, 88});
+    // Owner-drawn or not, every item carries its caption for other programs to read.
+    EXPECT_EQ(g_seen, expected);
+    EXPECT_EQ(g_menuRect.left, 145);
+    EXPECT_EQ(g_menuRect.top, 88);
+    EXPECT_EQ(win32::LiveHandles().Total(), before) << "the real menu and its bitmaps are gone";
+    if (!m) {
+      EXPECT_TRUE(measured.empty());
+      EXPECT_TRUE(drawn.empty());
+      continue;
+    }
+    // The top level: three entries, two separators and the cancel item.
+    const std::vector<std::string> top = {" Блокнот", " Игры", "-", " readme.txt", "-", " Отмена"};
+    EXPECT_EQ(measured, top);
+    ASSERT_GE(drawn.size(), top.size());
+    int y = drawn[0].rect.top;
+    for (size_t i = 0; i < top.size(); ++i) {
+      SCOPED_TRACE(top[i]);
+      EXPECT_EQ(drawn[i].caption, top[i]);
+      EXPECT_EQ(drawn[i].rect.top, y) << "items follow each other";
+      EXPECT_EQ(drawn[i].rect.height, top[i] == "-" ? 12 : 22);
+      EXPECT_EQ(drawn[i].state & fw::kOdsSelected, 0u);
+      y += drawn[i].rect.height;
+    }
+    EXPECT_GE(g_menuRect.bottom - g_menuRect.top, 4 * 22 + 2 * 12) << "the menu is as tall as its items";
+  }
   app.MainForm = nullptr;
 }
 

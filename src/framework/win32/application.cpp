@@ -18,6 +18,7 @@
 #include "framework/tray_icon.h"
 #include "framework/win32/handles.h"
 #include "framework/win32/images.h"
+#include "framework/win32/popup_menus.h"
 #include "framework/win32/win32_application.h"
 #include "framework/win32/win32_platform.h"
 
@@ -25,7 +26,6 @@ namespace win32 {
 namespace {
 
 constexpr UINT kTrayCallback = WM_APP + 1;
-constexpr UINT kFirstMenuId = 1000;
 constexpr wchar_t kUtilityClass[] = L"StavloUtility";
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
@@ -80,6 +80,21 @@ void Win32Application::FilterSent(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (!queued) Filter({reinterpret_cast<uintptr_t>(hwnd), msg, wp, lp});
 }
 
+// A function key named as the shortcut of a main-menu item chooses that item.
+bool Win32Application::ShortCutKey(const MSG& m) {
+  if (m.wParam < VK_F1 || m.wParam > VK_F12) return false;
+  if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0) return false;
+  fw::MenuItem* item = MainForm->MainMenu.FindShortCut("F" + std::to_string(m.wParam - VK_F1 + 1));
+  if (!item) return false;
+  // As a click on the item: an error goes to the application's report.
+  try {
+    item->Click();
+  } catch (...) {
+    ReportException();
+  }
+  return true;
+}
+
 void Win32Application::Dispatch(MSG& m) {
   Filter({reinterpret_cast<uintptr_t>(m.hwnd), m.message, m.wParam, m.lParam});
   const MSG* outer = dispatching_;
@@ -92,6 +107,7 @@ void Win32Application::Dispatch(MSG& m) {
   // Tab, Enter and Escape in the options window work as in a dialog.
   if (MainForm && MainForm->Realized() && MainForm->Visible()) {
     HWND main = reinterpret_cast<HWND>(MainForm->Handle());
+    if (m.message == WM_KEYDOWN && (m.hwnd == main || IsChild(main, m.hwnd)) && ShortCutKey(m)) return;
     if (IsDialogMessageW(main, &m)) return;
   }
   TranslateMessage(&m);
@@ -232,8 +248,8 @@ LRESULT CALLBACK Win32Application::UtilityProc(HWND hwnd, UINT msg, WPARAM wp, L
   if (msg == WM_NCDESTROY) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
   if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
   try {
-    if (msg == WM_MEASUREITEM && MeasureMenuImage(lp)) return TRUE;
-    if (msg == WM_DRAWITEM && DrawMenuImage(lp)) return TRUE;
+    if (msg == WM_MEASUREITEM && MeasureMenuItem(lp)) return TRUE;
+    if (msg == WM_DRAWITEM && DrawMenuItem(lp)) return TRUE;
     if (msg == WM_TIMER) {
       auto it = self->timers_.find(wp);
       if (it != self->timers_.end()) it->second->Fire();
@@ -272,59 +288,9 @@ LRESULT CALLBACK Win32Application::UtilityProc(HWND hwnd, UINT msg, WPARAM wp, L
 
 // ---- popup menus
 
-namespace {
-struct BuiltMenu {
-  Menu menu;
-  std::vector<Icon> icons;
-  std::map<UINT, fw::MenuItem*> items;
-  std::vector<Menu> submenus;  // owned by their parent once attached
-};
-
-void FillMenu(HMENU hmenu, fw::MenuItem& parent, fw::ImageList* images, BuiltMenu& built, UINT& nextId) {
-  for (int i = 0; i < parent.Count(); ++i) {
-    fw::MenuItem& item = parent.Item(i);
-    if (!item.Visible) continue;
-    if (item.IsSeparator()) {
-      AppendMenuW(hmenu, MF_SEPARATOR, 0, nullptr);
-      continue;
-    }
-    std::wstring text = Wide(item.Caption);
-    if (!item.ShortCut.empty()) text += L"\t" + Wide(item.ShortCut);
-    MENUITEMINFOW mii{};
-    mii.cbSize = sizeof(mii);
-    mii.fMask = MIIM_STRING | MIIM_ID | MIIM_STATE;
-    mii.dwTypeData = text.data();
-    mii.fState = (item.Enabled ? MFS_ENABLED : MFS_DISABLED) | (item.Checked ? MFS_CHECKED : 0);
-    mii.wID = nextId++;
-    built.items[mii.wID] = &item;
-    if (item.Count() > 0) {
-      HMENU sub = CreatePopupMenu();
-      FillMenu(sub, item, images, built, nextId);
-      mii.fMask |= MIIM_SUBMENU;
-      mii.hSubMenu = sub;
-    }
-    if (images && images->Get(item.ImageIndex)) {
-      built.icons.push_back(MakeIcon(*images->Get(item.ImageIndex)));
-      mii.fMask |= MIIM_BITMAP | MIIM_DATA;
-      mii.hbmpItem = HBMMENU_CALLBACK;
-      mii.dwItemData = reinterpret_cast<ULONG_PTR>(built.icons.back().Get());
-    }
-    InsertMenuItemW(hmenu, GetMenuItemCount(hmenu), TRUE, &mii);
-  }
-}
-}  // namespace
-
 fw::MenuItem* Win32Application::TrackPopup(fw::PopupMenu& menu, fw::Point screen) {
-  BuiltMenu built;
-  built.menu = Menu(CreatePopupMenu());
-  UINT nextId = kFirstMenuId;
-  FillMenu(built.menu.Get(), menu.Items, menu.Images, built, nextId);
   HWND owner = MainForm && MainForm->Realized() ? reinterpret_cast<HWND>(MainForm->Handle()) : utility_;
-  UINT chosen = static_cast<UINT>(TrackPopupMenuEx(
-      built.menu.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
-      screen.x, screen.y, owner, nullptr));
-  auto it = built.items.find(chosen);
-  return it == built.items.end() ? nullptr : it->second;
+  return TrackMenu(menu, screen, owner);
 }
 
 }  // namespace win32

@@ -14,6 +14,7 @@
 #include "framework/tree_view.h"
 #include "framework/win32/handles.h"
 #include "framework/win32/images.h"
+#include "framework/win32/popup_menus.h"
 #include "framework/win32/win32_application.h"
 #include "framework/win32/win32_platform.h"
 
@@ -649,10 +650,10 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
       break;
     }
     case WM_MEASUREITEM:
-      if (MeasureMenuImage(lp)) return TRUE;
+      if (MeasureMenuItem(lp)) return TRUE;
       break;
     case WM_DRAWITEM: {
-      if (DrawMenuImage(lp)) return TRUE;
+      if (DrawMenuItem(lp)) return TRUE;
       auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
       auto it = peer.controlsById.find(static_cast<int>(di->CtlID));
       if (it == peer.controlsById.end()) break;

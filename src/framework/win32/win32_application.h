@@ -45,6 +45,7 @@ class Win32Application : public fw::Application {
 
  private:
   void Dispatch(MSG& m);
+  bool ShortCutKey(const MSG& m);
   void Sync(FormPeer& peer, fw::Control& control);
   void CreateControls(FormPeer& peer, fw::Control& parent);
   LRESULT FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARAM lp);

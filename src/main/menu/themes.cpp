@@ -1,21 +1,202 @@
+// The ten colour themes: one measure and one draw routine for all, each
+// theme's module differing only in the colours it hands them.
 #include "main/menu/themes.h"
 
-const fw::DrawModule WhiteBlue{"WhiteBlue"}, OnlyBlack{"OnlyBlack"}, Night{"Night"},
-    Woshod{"Woshod"}, White{"White"}, Violet{"Violet"}, Limon{"Limon"}, Longhorn{"Longhorn"},
-    Cherry{"Cherry"}, BlackWhite{"BlackWhite"};
+#include <algorithm>
+#include <memory>
+
+#include "main/main_form.h"
+
+namespace {
+
+constexpr int kDiag = kGradientDiagonal, kHorz = kGradientHorizontal;
+
+//                                    CheckFrame BackStart BackEnd   SelStart  SelEnd    SelFrame  Text      SelText
+constexpr MenuTheme kWhiteBlueColors{ 0x808080, 0xFFFFFF, 0x8080FF, 0xFFFFFF, 0x000080, 0x808080, 0x000080, 0xFFFFFF, kDiag, kHorz};
+constexpr MenuTheme kOnlyBlackColors{ 0xFFFF00, 0xFFBF00, 0xB8FF71, 0xFFBF00, 0x00FF00, 0x800000, 0x800000, 0x800000, kDiag, kHorz};
+constexpr MenuTheme kNightColors{     0xFFFFFF, 0x000000, 0x8080FF, 0x330066, 0x8080FF, 0xFFFFFF, 0xFFFF00, 0xFFFF00, kDiag, kHorz};
+constexpr MenuTheme kWoshodColors{    0x808080, 0xFFFFA8, 0xFF0000, 0xFFFFA8, 0xFF0000, 0x800000, 0x800000, 0x620000, kDiag, kHorz};
+constexpr MenuTheme kWhiteColors{     0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0x8080FF, 0x000000, 0x000000, 0x000000, kDiag, kHorz};
+constexpr MenuTheme kVioletColors{    0x000000, 0x400080, 0xFFFFFF, 0xDDBBFF, 0x400080, 0x000000, 0x000000, 0xFFFFFF, kHorz, kHorz};
+constexpr MenuTheme kLimonColors{     0xFF0000, 0xFFFF80, 0xFFFF00, 0x00B300, 0x008000, 0xFF0000, 0x008000, 0xFFFF00, kDiag, kHorz};
+constexpr MenuTheme kLonghornColors{  0xFFFFFF, 0x007AF4, 0x0057AE, 0xC2C285, 0x56562C, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, kDiag, kHorz};
+constexpr MenuTheme kCherryColors{    0xFFFFFF, 0x870E5C, 0x650A45, 0x870E5C, 0x4E0735, 0xFFFFFF, 0xFFA4A4, 0xFFFFFF, kDiag, kHorz};
+constexpr MenuTheme kBlackWhiteColors{0xFFFFFF, 0x000000, 0xC0C0C0, 0xFFFFFF, 0xC0C0C0, 0xFFFFFF, 0xFFFFFF, 0x000000, kDiag, kHorz};
+
+// A channel-wise blend, start + (end - start) * num / den with 0 <= num <= den,
+// rounded to nearest with halves up; equal colours give exactly that colour.
+uint32_t Blend(fw::Color start, fw::Color end, int64_t num, int64_t den) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int64_t s = (start >> shift) & 0xFF, e = (end >> shift) & 0xFF;
+    out |= static_cast<uint32_t>((s * (den - num) + e * num + den / 2) / den) << shift;
+  }
+  return out;
+}
+
+fw::Rect Inset(const fw::Rect& r, int by) {
+  return {r.left + by, r.top + by, r.width - 2 * by, r.height - 2 * by};
+}
+
+}  // namespace
 
 const std::array<ThemeInfo, 10>& Themes() {
+  using F = TMainForm;
   static const std::array<ThemeInfo, 10> themes = {{
-      {"Белое и синее", "WB", &WhiteBlue},
-      {"Тропик", "BL", &OnlyBlack},
-      {"Ночь", "NG", &Night},
-      {"Восход", "WS", &Woshod},
-      {"Белая", "WT", &White},
-      {"Фиолет", "VL", &Violet},
-      {"Лимон", "LM", &Limon},
-      {"Longhorn", "LH", &Longhorn},
-      {"Вишня", "CH", &Cherry},
-      {"Черно-белая", "BW", &BlackWhite},
+      {"Белое и синее", "WB", "WhiteBlue", &F::WhiteBlue, &F::WhiteBlueMeasureMenuItem,
+       &F::WhiteBlueDrawMenuItem, &kWhiteBlueColors},
+      {"Тропик", "BL", "OnlyBlack", &F::OnlyBlack, &F::OnlyBlackMeasureMenuItem,
+       &F::OnlyBlackDrawMenuItem, &kOnlyBlackColors},
+      {"Ночь", "NG", "Night", &F::Night, &F::NightMeasureMenuItem, &F::NightDrawMenuItem,
+       &kNightColors},
+      {"Восход", "WS", "Woshod", &F::Woshod, &F::WoshodMeasureMenuItem, &F::WoshodDrawMenuItem,
+       &kWoshodColors},
+      {"Белая", "WT", "White", &F::White, &F::WhiteMeasureMenuItem, &F::WhiteDrawMenuItem,
+       &kWhiteColors},
+      {"Фиолет", "VL", "Violet", &F::Violet, &F::VioletMeasureMenuItem, &F::VioletDrawMenuItem,
+       &kVioletColors},
+      {"Лимон", "LM", "Limon", &F::Limon, &F::LimonMeasureMenuItem, &F::LimonDrawMenuItem,
+       &kLimonColors},
+      {"Longhorn", "LH", "Longhorn", &F::Longhorn, &F::LonghornMeasureMenuItem,
+       &F::LonghornDrawMenuItem, &kLonghornColors},
+      {"Вишня", "CH", "Cherry", &F::Cherry, &F::CherryMeasureMenuItem, &F::CherryDrawMenuItem,
+       &kCherryColors},
+      {"Черно-белая", "BW", "BlackWhite", &F::BlackWhite, &F::BlackWhiteMeasureMenuItem,
+       &F::BlackWhiteDrawMenuItem, &kBlackWhiteColors},
   }};
   return themes;
+}
+
+void GradientBitmap::Resize(int width, int height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  pixels_.resize(static_cast<size_t>(width_) * height_);
+}
+
+void TMainForm::WireThemeModules() {
+  for (const ThemeInfo& t : Themes()) {
+    fw::DrawModule& module = this->*t.module;
+    module.name = t.moduleName;
+    module.OnMeasureItem = [this, h = t.measure](fw::MeasureItemArgs& a) { (this->*h)(a); };
+    module.OnDrawItem = [this, h = t.draw](fw::DrawItemArgs& a) { (this->*h)(a); };
+  }
+}
+
+void TMainForm::WhiteBlueMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
+void TMainForm::OnlyBlackMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
+void TMainForm::NightMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
+void TMainForm::WoshodMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
+void TMainForm::WhiteMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
+void TMainForm::VioletMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
+void TMainForm::LimonMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
+void TMainForm::LonghornMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
+void TMainForm::CherryMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
+void TMainForm::BlackWhiteMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
+
+void TMainForm::WhiteBlueDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kWhiteBlueColors); }
+void TMainForm::OnlyBlackDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kOnlyBlackColors); }
+void TMainForm::NightDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kNightColors); }
+void TMainForm::WoshodDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kWoshodColors); }
+void TMainForm::WhiteDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kWhiteColors); }
+void TMainForm::VioletDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kVioletColors); }
+void TMainForm::LimonDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kLimonColors); }
+void TMainForm::LonghornDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kLonghornColors); }
+void TMainForm::CherryDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kCherryColors); }
+void TMainForm::BlackWhiteDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kBlackWhiteColors); }
+
+// Modules are only ever given to popup menus, so no menu-bar item, which
+// would keep its own measurement and drawing, gets here.
+void TMainForm::MeasureThemedItem(fw::MeasureItemArgs& args) {
+  args.defaultMeasure = false;
+  if (args.item.IsSeparator()) return;  // keeps the menu's own 12 (14 with a label) pixels
+  args.height = 22;
+  args.width += 32;
+}
+
+void TMainForm::DrawThemedItem(fw::DrawItemArgs& args, const MenuTheme& theme) {
+  const fw::MenuItem& item = args.item;
+  fw::Canvas& canvas = args.canvas;
+  const fw::Rect r = args.rect;
+  const int right = r.left + r.width;
+  args.defaultDraw = false;
+
+  if (item.IsSeparator()) {
+    PaintGradient(canvas, r, theme.BackGradient, theme.BackStartColor, theme.BackEndColor);
+    // The label sits at the right in the font the menu handed over; the line
+    // stops short of it.
+    const int w = canvas.TextExtent(item.Hint).x;
+    if (!item.Hint.empty()) {
+      canvas.BrushClear = true;
+      canvas.DrawText(item.Hint, {right - w - 15, r.top, w + 15, r.height}, 0);
+    }
+    canvas.FillRect({r.left, r.top + r.height / 2, right - w - 20 - r.left, 1}, theme.SelFrameColor);
+    return;
+  }
+
+  fw::Rect text = r;
+  int indent;
+  const bool checked = args.state & fw::kOdsChecked;
+  if (args.state & fw::kOdsSelected) {
+    canvas.FrameRect(r, theme.SelFrameColor);
+    // The ring between frame and gradient is left as it was.
+    text = Inset(r, 2);
+    PaintGradient(canvas, text, theme.SelGradient, theme.SelStartColor, theme.SelEndColor);
+    if (checked) canvas.FrameRect(text, theme.CheckFrameColor);
+    indent = 36;  // 2 + 36: the text starts where an unselected item's does
+    canvas.Font.bold = true;
+    canvas.Font.color = theme.SelTextColor;
+  } else {
+    PaintGradient(canvas, r, theme.BackGradient, theme.BackStartColor, theme.BackEndColor);
+    if (checked) canvas.FrameRect(Inset(r, 2), theme.CheckFrameColor);
+    indent = 38;
+    canvas.Font.color = theme.TextColor;
+  }
+  text.left += indent;
+  text.width -= indent;
+  if (args.state & (fw::kOdsDisabled | fw::kOdsGrayed))
+    canvas.Font.color = canvas.SystemColor(fw::kColorGrayText);
+
+  // C++ division truncates towards zero, as the centring wants.
+  const int d = (text.height - canvas.TextExtent(item.Caption).y - 1) / 2;
+  text.top += d;
+  text.height -= 2 * d;
+  canvas.BrushClear = true;
+  canvas.DrawText(item.Caption, text, 0);
+
+  // Drawn enabled even for a disabled item, and after the text.
+  if (args.images && item.ImageIndex != -1)
+    if (const fw::Image* image = args.images->Get(item.ImageIndex))
+      canvas.DrawImage(r.left + 11, r.top + (r.height - fw::Image::kSize) / 2, *image);
+}
+
+void TMainForm::PaintGradient(fw::Canvas& canvas, const fw::Rect& rect, int direction,
+                              fw::Color startColor, fw::Color endColor) {
+  if (!GradientBuffer) GradientBuffer = std::make_unique<GradientBitmap>();
+  GradientBitmap& buffer = *GradientBuffer;
+  // Empty again however the paint ends, so no pixels are held between items.
+  struct Shrink {
+    GradientBitmap& b;
+    ~Shrink() {
+      b.SetHeight(0);
+      b.SetWidth(0);
+    }
+  } shrink{buffer};
+
+  buffer.SetHeight(rect.height);
+  buffer.SetWidth(rect.width);
+  const int w = buffer.Width(), h = buffer.Height();
+  if (w == 0 || h == 0) return;
+  uint32_t* px = buffer.Pixels();
+  if (direction == kGradientDiagonal) {
+    // ((y - top) / h + (x - left) / w) / 2 of the way, as one fraction.
+    const int64_t den = int64_t{2} * w * h;
+    for (int y = 0; y < h; ++y) {
+      uint32_t* row = px + static_cast<size_t>(y) * w;
+      for (int x = 0; x < w; ++x) row[x] = Blend(startColor, endColor, int64_t{y} * w + int64_t{x} * h, den);
+    }
+  } else {
+    for (int x = 0; x < w; ++x) px[x] = Blend(startColor, endColor, x, w);
+    for (int y = 1; y < h; ++y) std::copy(px, px + w, px + static_cast<size_t>(y) * w);
+  }
+  canvas.DrawPixels(rect.left, rect.top, w, h, px);
 }

@@ -152,8 +152,8 @@ void TMainForm::ApplyTheme() {
   }
   for (const auto& theme : Themes()) {
     if (ReadIniValue("Theme", "Theme", "WB") == theme.code) {
-      ProgMenu.Module = theme.module;
-      TrayPopupMenu.Module = theme.module;
+      ProgMenu.Module = &(this->*theme.module);
+      TrayPopupMenu.Module = &(this->*theme.module);
     }
   }
 }

@@ -1,0 +1,164 @@
+#include "framework/win32/popup_menus.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "framework/image_list.h"
+#include "framework/win32/canvas.h"
+#include "framework/win32/handles.h"
+#include "framework/win32/images.h"
+#include "framework/win32/win32_platform.h"
+
+namespace win32 {
+namespace {
+
+constexpr UINT kFirstMenuId = 1000;
+// A separator keeps the height menus give it; a labelled one is a little taller.
+constexpr int kSeparatorHeight = 12;
+constexpr int kLabelledSeparatorHeight = 14;
+// The menu's own measurement of an item: its image, a gap and its text.
+constexpr int kImageGap = 8;
+constexpr int kTextPadding = 8;
+
+struct BuiltMenu {
+  Menu menu;
+  const fw::PopupMenu* source = nullptr;
+  std::vector<Icon> icons;
+  std::map<UINT, fw::MenuItem*> items;
+  // Made once a menu, not once an item: a long menu measures every item.
+  Font normal = MenuFont(false), bold = MenuFont(true);
+};
+
+// The one menu being tracked: menus are modal, so one is enough.
+BuiltMenu* tracked = nullptr;
+
+void FillMenu(HMENU hmenu, fw::MenuItem& parent, BuiltMenu& built, UINT& nextId) {
+  const fw::ImageList* images = built.source->Images;
+  const bool ownerDrawn = built.source->Module != nullptr;
+  for (int i = 0; i < parent.Count(); ++i) {
+    fw::MenuItem& item = parent.Item(i);
+    if (!item.Visible) continue;
+    // Every item carries its caption, so screen readers can read an owner-drawn menu too.
+    std::wstring text = Wide(item.Caption);
+    if (!item.ShortCut.empty()) text += L"\t" + Wide(item.ShortCut);
+    MENUITEMINFOW mii{};
+    mii.cbSize = sizeof(mii);
+    mii.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE;
+    mii.wID = nextId++;
+    built.items[mii.wID] = &item;
+    if (item.IsSeparator()) {
+      mii.fType = MFT_SEPARATOR | (ownerDrawn ? MFT_OWNERDRAW : 0);
+      InsertMenuItemW(hmenu, GetMenuItemCount(hmenu), TRUE, &mii);
+      continue;
+    }
+    mii.fMask |= MIIM_STRING;
+    mii.dwTypeData = text.data();
+    mii.fType = ownerDrawn ? MFT_OWNERDRAW : MFT_STRING;
+    mii.fState = (item.Enabled ? MFS_ENABLED : MFS_DISABLED) | (item.Checked ? MFS_CHECKED : 0);
+    if (item.Count() > 0) {
+      HMENU sub = CreatePopupMenu();  // owned by its parent once attached
+      FillMenu(sub, item, built, nextId);
+      mii.fMask |= MIIM_SUBMENU;
+      mii.hSubMenu = sub;
+    }
+    if (!ownerDrawn && images && images->Get(item.ImageIndex)) {
+      built.icons.push_back(MakeIcon(*images->Get(item.ImageIndex)));
+      mii.fMask |= MIIM_BITMAP | MIIM_DATA;
+      mii.hbmpItem = HBMMENU_CALLBACK;
+      mii.dwItemData = reinterpret_cast<ULONG_PTR>(built.icons.back().Get());
+    }
+    InsertMenuItemW(hmenu, GetMenuItemCount(hmenu), TRUE, &mii);
+  }
+}
+
+// The owner-drawn item of the tracked menu a message is about, or null.
+fw::MenuItem* OwnerDrawnItem(UINT ctlType, UINT itemId) {
+  if (ctlType != ODT_MENU || !tracked || !tracked->source->Module) return nullptr;
+  auto it = tracked->items.find(itemId);
+  return it == tracked->items.end() ? nullptr : it->second;
+}
+
+// What the menu itself gives an item before the module has its say.
+void DefaultMeasure(const fw::MenuItem& item, int& width, int& height) {
+  if (item.IsSeparator()) {
+    width = 0;
+    height = !item.Hint.empty() && item.Enabled ? kLabelledSeparatorHeight : kSeparatorHeight;
+    return;
+  }
+  HDC screen = GetDC(nullptr);
+  fw::Point text{};
+  {
+    DcCanvas canvas(screen, tracked->normal.Get(), tracked->bold.Get());
+    text = canvas.TextExtent(item.ShortCut.empty() ? item.Caption : item.Caption + "    " + item.ShortCut);
+  }
+  ReleaseDC(nullptr, screen);
+  width = fw::Image::kSize + kImageGap + text.x + kTextPadding;
+  height = std::max<int>(GetSystemMetrics(SM_CYMENU), std::max<int>(text.y, fw::Image::kSize) + 4);
+}
+
+}  // namespace
+
+fw::MenuItem* TrackMenu(fw::PopupMenu& menu, fw::Point screen, HWND owner) {
+  BuiltMenu built;
+  built.source = &menu;
+  built.menu = Menu(CreatePopupMenu());
+  UINT nextId = kFirstMenuId;
+  FillMenu(built.menu.Get(), menu.Items, built, nextId);
+  BuiltMenu* outer = tracked;
+  tracked = &built;
+  UINT chosen = static_cast<UINT>(TrackPopupMenuEx(
+      built.menu.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
+      screen.x, screen.y, owner, nullptr));
+  tracked = outer;
+  auto it = built.items.find(chosen);
+  return it == built.items.end() ? nullptr : it->second;
+}
+
+bool MeasureMenuItem(LPARAM lp) {
+  auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+  fw::MenuItem* item = OwnerDrawnItem(mi->CtlType, mi->itemID);
+  if (!item) return MeasureMenuImage(lp);
+  int width = 0, height = 0;
+  DefaultMeasure(*item, width, height);
+  fw::MeasureItemArgs args{*item, width, height};
+  if (tracked->source->Module->OnMeasureItem) tracked->source->Module->OnMeasureItem(args);
+  if (!args.defaultMeasure) {
+    width = args.width;
+    height = args.height;
+  }
+  mi->itemWidth = static_cast<UINT>(std::max(width, 0));
+  mi->itemHeight = static_cast<UINT>(std::max(height, 1));
+  return true;
+}
+
+bool DrawMenuItem(LPARAM lp) {
+  auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+  fw::MenuItem* item = OwnerDrawnItem(di->CtlType, di->itemID);
+  if (!item) return DrawMenuImage(lp);
+  DcCanvas canvas(di->hDC, tracked->normal.Get(), tracked->bold.Get());
+  const RECT& r = di->rcItem;
+  fw::DrawItemArgs args{*item, tracked->source->Images, canvas,
+                        {r.left, r.top, r.right - r.left, r.bottom - r.top},
+                        di->itemState & (ODS_SELECTED | ODS_GRAYED | ODS_DISABLED | ODS_CHECKED)};
+  if (tracked->source->Module->OnDrawItem) tracked->source->Module->OnDrawItem(args);
+  if (args.defaultDraw) {
+    // A module that leaves the item to the menu: a plain item as the system draws one.
+    canvas.FillRect(args.rect, canvas.SystemColor((di->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHT : COLOR_MENU));
+    if (item->IsSeparator()) {
+      canvas.FillRect({args.rect.left, args.rect.top + args.rect.height / 2, args.rect.width, 1},
+                      canvas.SystemColor(COLOR_GRAYTEXT));
+    } else {
+      if (const fw::Image* image = tracked->source->Images ? tracked->source->Images->Get(item->ImageIndex) : nullptr)
+        canvas.DrawImage(args.rect.left + 2, args.rect.top + (args.rect.height - fw::Image::kSize) / 2, *image);
+      canvas.BrushClear = true;
+      canvas.Font.color = canvas.SystemColor((di->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+      canvas.DrawText(item->Caption, {args.rect.left + fw::Image::kSize + kImageGap, args.rect.top,
+                                      args.rect.width, args.rect.height},
+                      DT_SINGLELINE | DT_VCENTER);
+    }
+  }
+  return true;
+}
+
+}  // namespace win32
