@@ -260,15 +260,20 @@ def probe(*args, timeout=30):
     if not path.exists():
         raise BenchError("no probe at %s: build it (ninja -C %s probe)" % (path, wine_build_dir()))
     s = session()
-    # Files, not pipes: services and the desktop that a Wine program starts inherit
-    # its standard handles and would keep a pipe open long after the probe is done.
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        code = subprocess.run([s.wine, str(path), *[str(a) for a in args]], env=s.env,
-                              stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                              timeout=timeout).returncode
-        out.seek(0)
-        err.seek(0)
-        stdout, stderr = out.read(), err.read()
+    for attempt in range(2):
+        # Files, not pipes: services and the desktop that a Wine program starts inherit
+        # its standard handles and would keep a pipe open long after the probe is done.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            code = subprocess.run([s.wine, str(path), *[str(a) for a in args]], env=s.env,
+                                  stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                  timeout=timeout).returncode
+            out.seek(0)
+            err.seek(0)
+            stdout, stderr = out.read(), err.read()
+        # The probe always says why it fails; a silent exit 1 is Wine not starting it
+        # (seen once under load): once more.
+        if code == 0 or stderr or attempt == 1:
+            break
     if code != 0:
         raise ProbeError("probe %s: exit %d: %s" % (" ".join(map(str, args)), code,
                                                     stderr.decode(errors="replace")))
