@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/image_list.h"
 #include "framework/types.h"
@@ -88,6 +89,55 @@ class Os {
   // ShowRunningInstance asks it to show its options window.
   virtual bool ClaimSingleInstance() = 0;
   virtual void ShowRunningInstance() = 0;
+
+  // ---- Recent documents and folders submenus. The system calls only; which
+  // folder and which files is decided by the caller.
+  static constexpr int kCsidlRecent = 8;  // CSIDL_RECENT
+  static constexpr uint32_t kSemFailCriticalErrors = 1;
+  static constexpr uint32_t kFileAttributeHidden = 0x2;
+  static constexpr uint32_t kFileAttributeSystem = 0x4;
+  static constexpr uint32_t kFileAttributeDirectory = 0x10;
+  struct FolderEntry {
+    std::string name;         // the name alone, as stored
+    uint32_t attributes = 0;  // kFileAttribute* flags, as the system gives them
+  };
+  // A text value below HKEY_CURRENT_USER, the key opened for reading only;
+  // empty when the key or the value is missing or holds no text. An
+  // expandable value comes with its variables expanded.
+  virtual std::string CurrentUserString(const std::string& subKey, const std::string& valueName) = 0;
+  // The path of a special shell folder by its CSIDL number (kCsidlRecent),
+  // as the system knows it for this user; empty when it has none.
+  virtual std::string SpecialFolderPath(int csidl) = 0;
+  // The entries directly in a folder, files and folders ("." and ".." left
+  // out), in the order the system's directory listing returns them, hidden
+  // and system ones included. A listing that fails part way gives what came
+  // before; a folder that cannot be listed gives nothing.
+  virtual std::vector<FolderEntry> ListFolder(const std::string& folder) = 0;
+  // The process error mode (kSemFailCriticalErrors ...); gives the one before.
+  virtual uint32_t SetErrorMode(uint32_t mode) = 0;
+  // ---- end of the recent documents and folders
+
+  // ---- System components of the launch menu. What to open and with which
+  // flags is decided by the caller; these only make the system calls.
+  // Starts a program by its command line, found as the system finds a
+  // program named without a path, shown with showCommand; not waited for.
+  // False when it could not be started.
+  virtual bool StartProgram(const std::string& commandLine, int showCommand) = 0;
+  // Executes a special shell folder (CSIDL number) by its item-id list with
+  // the verb; the list is freed again. False when the folder or the call failed.
+  virtual bool ExecuteSpecialFolder(uintptr_t owner, int csidl, const std::string& verb,
+                                    int showCommand) = 0;
+  // The shell's Run dialog, modal: returns when the user has closed it.
+  // icon: the picture the dialog shows, null for the system's own. False when
+  // the system has no such dialog.
+  virtual bool ShowRunDialog(uintptr_t owner, const Image* icon, const std::string& title,
+                             const std::string& description) = 0;
+  // The shutdown privilege of the program's own process token; false when it
+  // could not be enabled.
+  virtual bool EnableShutdownPrivilege() = 0;
+  // The system's exit-windows call; true when the system accepted the request.
+  virtual bool ExitSession(uint32_t flags) = 0;
+  // ---- end of the system components
 };
 
 }  // namespace fw

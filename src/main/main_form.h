@@ -122,6 +122,7 @@ class TMainForm {
   void MinimizeForegroundWindow();
   bool WantsGesture(int gestureIndex);
   std::string GetWindowExeName(uintptr_t window);
+  std::optional<std::vector<std::string>> ReadListFile(const std::string& name);
   void LoadProgramList();
   void LoadWindowList();
   void SaveProgramList();
@@ -145,6 +146,50 @@ class TMainForm {
   void LaunchEntry(const std::string& target, const fw::TreeNode* link = nullptr);
   uint8_t ExeKind(const std::string& path);
   std::optional<fw::Image> RegisteredIcon(const std::string& path);
+
+  // ---- menu/system_components.cpp: the " Windows" and " Компьютер" groups,
+  // their handlers, and the operations they and the hot keys run.
+  bool AddComponentItem(const std::string& name, fw::MenuItem& head, int imageIndex,
+                        const std::string& caption, std::function<void()> handler);
+  void CplMenuItemClick();
+  void AddRemMenuItemClick();
+  void SysMenuItemClick();
+  void RunMenuItemClick();
+  void MinWinMenuItemClick();
+  void PrintMenuItemClick();
+  void NetMenuItemClick();
+  void FindFMenuItemClick();
+  void RecyclMenuItemClick();
+  void ShutMenuItemClick();
+  void RebootMenuItemClick();
+  void LogoffMenuItemClick();
+  void OpenControlPanel();
+  void OpenSystemProperties();
+  void OpenAddRemovePrograms();
+  void OpenPrinters();
+  void OpenNetworkConnections();
+  void OpenRecycleBin();
+  void SearchFiles();
+  void MinimizeAllWindows();
+  // Throws when the system has no Run dialog.
+  void ShowRunDialog();
+  bool ExitSystem(uint32_t flags);
+  // ---- end of system_components.cpp
+
+  // ---- menu/recent_and_folders.cpp: the recent documents and folders
+  // submenus, and the documents page's button that empties the Recent folder.
+  fw::Button ClearDocBtn{&FilesPage, "ClearDocBtn"};
+  // The user's Recent folder; empty when the system knows none.
+  std::string RecentFolder();
+  // Full paths of the shortcut files directly in the Recent folder, in the
+  // system's listing order.
+  std::vector<std::string> RecentShortcuts();
+  // The path itself up to three backslashes, else its start up to the third
+  // one, "...\" and name.
+  static std::string ShortenPath(const std::string& path, const std::string& name);
+  void ClearDocBtnClick();
+  void RefreshClearDocButton();
+  // ---- end of recent_and_folders.cpp
 
   // ---- menu/themes.cpp: each module's handlers, and the drawing they share
   void WhiteBlueMeasureMenuItem(fw::MeasureItemArgs& args);

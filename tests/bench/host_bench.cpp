@@ -12,6 +12,7 @@
 #include "framework/headless/headless.h"
 #include "main/main_form.h"
 #include "main/store/link_nodes.h"
+#include "program_headers.h"
 
 namespace {
 
@@ -33,15 +34,7 @@ std::vector<std::string> Targets() {
   return out;
 }
 
-// Enough of a 32-bit program's header for its kind.
-std::string Win32Program() {
-  std::string f(0x48, '\0');
-  f.replace(0, 2, "MZ");
-  f[0x18] = 0x40;
-  f[0x3C] = 0x40;
-  f.replace(0x40, 2, "PE");
-  return f;
-}
+using test_programs::Win32Program;
 
 // A program folder on the headless backend with `links` links in Data, their
 // shortcut files and their targets.

@@ -286,7 +286,8 @@ int Text(int argc, wchar_t** argv) {
   auto line = [](HWND w) {
     Print("{\"hwnd\":" + HwndNum(w) + ",\"parent\":" + HwndNum(GetParent(w)) +
           ",\"class\":" + Json(ClassOf(w)) + ",\"text\":" + Json(TextOf(w)) +
-          ",\"visible\":" + (IsWindowVisible(w) ? "true" : "false") + ",\"rect\":" + RectJson(w) +
+          ",\"visible\":" + (IsWindowVisible(w) ? "true" : "false") +
+          ",\"enabled\":" + (IsWindowEnabled(w) ? "true" : "false") + ",\"rect\":" + RectJson(w) +
           "}");
   };
   line(h);
@@ -305,6 +306,24 @@ int Cursor() {
   return 0;
 }
 
+// The entries of a folder in the order the system's listing gives them.
+int List(int argc, wchar_t** argv) {
+  if (argc < 3) return Fail(L"usage: list FOLDER");
+  std::wstring pattern = argv[2];
+  if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((pattern + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return Fail(L"cannot list " + pattern);
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    Print("{\"name\":" + Json(name) + ",\"attributes\":" + Num(static_cast<unsigned long long>(found.dwFileAttributes)) +
+          "}");
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -317,7 +336,8 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"click-button") return ClickButton(argc, argv);
   if (command == L"text") return Text(argc, argv);
   if (command == L"cursor") return Cursor();
+  if (command == L"list") return List(argc, argv);
   return Fail(L"usage: probe windows | processes | cursor | post HWND MSG WPARAM LPARAM | "
               L"send HWND MSG WPARAM LPARAM [TIMEOUT_MS] | close HWND | "
-              L"click-button HWND TEXT | text HWND");
+              L"click-button HWND TEXT | text HWND | list FOLDER");
 }

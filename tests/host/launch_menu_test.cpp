@@ -2,21 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "program_headers.h"
 #include "base/text.h"
 #include "formats/shell_link.h"
 #include "formats/tree_file.h"
 
 namespace {
 
-const std::string kWin32Program = [] {
-  std::string f(0x48, '\0');
-  f.replace(0, 2, "MZ");
-  f[0x18] = 0x40;
-  f[0x3C] = 0x40;
-  f.replace(0x40, 2, "PE");
-  return f;
-}();
-const std::string kDosProgram = std::string("MZ") + std::string(0x30, '\0');
+const std::string kWin32Program = test_programs::Win32Program();
+const std::string kDosProgram = test_programs::DosProgram();
 
 formats::TreeNodeData Node(const std::string& text, const std::string& d1, const std::string& d2 = "",
                            bool checked = true, std::vector<formats::TreeNodeData> children = {}) {
@@ -46,7 +40,8 @@ class LaunchMenu : public ::testing::Test, public AppFixture {
  protected:
   TMainForm& Load(const std::vector<formats::TreeNodeData>& links, const std::string& ini = "") {
     os.PutFile(Path("Data\\links.dat"), formats::EncodeTree(links));
-    Ini("[View]\r\nWhatsNew=No\r\n[Menu]\r\nRun=Middle\r\n" + ini);
+    // The folders submenu, on by default, is left to its own tests.
+    Ini("[View]\r\nWhatsNew=No\r\nHotFolders=No\r\n[Menu]\r\nRun=Middle\r\n" + ini);
     return StartAndSettle();
   }
   // "caption|name" of every item, submenus indented by two blanks.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "program_headers.h"
 #include "formats/builtin_components.h"
 #include "formats/exe_kind.h"
 #include "formats/shell_link.h"
@@ -9,17 +10,8 @@
 
 namespace {
 
-// Enough of a 32-bit program's header for its kind: "MZ", a new-style header at 0x40, "PE".
-const std::string kWin32Program = [] {
-  std::string f(0x48, '\0');
-  f.replace(0, 2, "MZ");
-  f[0x18] = 0x40;
-  f[0x3C] = 0x40;
-  f.replace(0x40, 2, "PE");
-  return f;
-}();
-// A DOS program: its relocation table starts below 0x40.
-const std::string kDosProgram = std::string("MZ") + std::string(0x30, '\0');
+const std::string kWin32Program = test_programs::Win32Program();
+const std::string kDosProgram = test_programs::DosProgram();
 
 class LinkStore : public ::testing::Test, public AppFixture {
  protected:

@@ -84,7 +84,7 @@ TEST_F(Triggers, HookIsToldToKeepTheClickExactlyWhenTheMenuWillOpen) {
 }
 
 TEST_F(Triggers, ChoosingAnItemRunsItAfterTheMenuClosed) {
-  Ini("[Menu]\r\nRun=Middle\r\n[View]\r\nWhatsNew=No\r\n");
+  Ini("[Menu]\r\nRun=Middle\r\n[View]\r\nWhatsNew=No\r\nHotFolders=No\r\n");
   TMainForm& f = StartAndSettle();
   int rebuiltItems = -1;
   app.onPopup = [&](fw::PopupMenu& menu) -> fw::MenuItem* {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "base/text.h"
 #include "base/winpath.h"
@@ -177,12 +178,14 @@ bool Os::WriteFileAtomic(const std::string& path, const std::string& bytes) {
   auto it = files_.find(Key(path));
   if (it != files_.end() && it->second.readOnly) return false;
   if (FolderReadOnly(path)) return false;
-  files_[Key(path)].bytes = bytes;
+  File& file = files_[Key(path)];
+  file.bytes = bytes;
+  if (file.path.empty()) file.path = path;
   return true;
 }
 
 void Os::PutFile(const std::string& path, const std::string& bytes, bool readOnly) {
-  files_[Key(path)] = File{bytes, readOnly};
+  files_[Key(path)] = File{bytes, readOnly, path};
 }
 
 std::optional<std::string> Os::FileBytes(const std::string& path) const {
@@ -310,5 +313,103 @@ std::string Os::WindowExeName(uintptr_t window) {
 void Os::PostToWindow(uintptr_t window, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
   postedToWindows.push_back({window, msg, wParam, lParam});
 }
+
+// ---- Recent documents and folders
+
+std::string Os::CurrentUserString(const std::string& subKey, const std::string& valueName) {
+  auto it = currentUser.find(Key(subKey + "\n" + valueName));
+  return it == currentUser.end() ? std::string() : it->second;
+}
+
+void Os::PutCurrentUserString(const std::string& subKey, const std::string& valueName,
+                              const std::string& value) {
+  currentUser[Key(subKey + "\n" + valueName)] = value;
+}
+
+std::string Os::SpecialFolderPath(int csidl) {
+  auto it = specialFolders.find(csidl);
+  return it == specialFolders.end() ? std::string() : it->second;
+}
+
+void Os::PutFolder(const std::string& path) {
+  std::string bare = path;
+  while (!bare.empty() && bare.back() == '\\') bare.pop_back();
+  folders[Key(bare)] = bare;
+}
+
+void Os::SetListedAttributes(const std::string& path, uint32_t attributes) {
+  listedAttributes[Key(path)] = attributes;
+}
+
+std::vector<fw::Os::FolderEntry> Os::ListFolder(const std::string& folder) {
+  listedFolders.push_back(folder);
+  std::vector<FolderEntry> entries;
+  if (folder.empty()) return entries;
+  const std::string prefix = Key(base::IncludeTrailingBackslash(folder));
+  const auto depth = std::count(prefix.begin(), prefix.end(), '\\');
+  // The path element after the folder's, in a path that lies below it.
+  auto element = [depth](const std::string& path) {
+    size_t at = 0;
+    for (auto n = depth; n > 0; --n) at = path.find('\\', at) + 1;
+    return path.substr(at, path.find('\\', at) - at);
+  };
+  // By upper-cased name: each entry once, in the order NTFS lists them.
+  std::map<std::string, FolderEntry> found;
+  auto add = [&](const std::string& key, const std::string& written) {
+    if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) return;
+    const bool deeper = key.find('\\', prefix.size()) != std::string::npos;
+    const std::string nameKey = element(key);
+    if (nameKey.empty() || found.count(nameKey)) return;
+    const bool isFolder = deeper || folders.count(key);
+    const std::string name = element(written);
+    uint32_t attributes = isFolder ? kFileAttributeDirectory : 0;
+    auto extra = listedAttributes.find(prefix + nameKey);
+    if (extra != listedAttributes.end()) attributes |= extra->second;
+    found[nameKey] = FolderEntry{name, attributes};
+  };
+  for (const auto& [key, file] : files_) add(key, file.path.empty() ? key : file.path);
+  for (const auto& [key, written] : folders) add(key, written);
+  for (auto& [key, entry] : found) entries.push_back(std::move(entry));
+  return entries;
+}
+
+uint32_t Os::SetErrorMode(uint32_t mode) {
+  errorModeCalls.push_back(mode);
+  return std::exchange(errorMode, mode);
+}
+
+// ---- end of the recent documents and folders
+
+// ---- System components
+
+bool Os::StartProgram(const std::string& commandLine, int showCommand) {
+  startedPrograms.push_back({commandLine, showCommand});
+  return startProgramSucceeds;
+}
+
+bool Os::ExecuteSpecialFolder(uintptr_t owner, int csidl, const std::string& verb, int showCommand) {
+  executedFolders.push_back({owner, csidl, verb, showCommand});
+  return specialFolderSucceeds;
+}
+
+bool Os::ShowRunDialog(uintptr_t owner, const fw::Image* icon, const std::string& title,
+                       const std::string& description) {
+  if (!runDialogAvailable) return false;
+  runDialogs.push_back({owner, icon ? std::optional<fw::Image>(*icon) : std::nullopt, title, description});
+  if (whileRunDialogOpen) whileRunDialogOpen();
+  return true;
+}
+
+bool Os::EnableShutdownPrivilege() {
+  ++shutdownPrivilegeCalls;
+  return shutdownPrivilegeGranted;
+}
+
+bool Os::ExitSession(uint32_t flags) {
+  exitCalls.push_back({flags, shutdownPrivilegeCalls > 0 && shutdownPrivilegeGranted});
+  return exitAccepted;
+}
+
+// ---- end of the system components
 
 }  // namespace headless

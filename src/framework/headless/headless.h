@@ -127,6 +127,7 @@ class Os : public fw::Os {
   struct File {
     std::string bytes;
     bool readOnly = false;
+    std::string path;  // as first written, for folder listings
   };
   void PutFile(const std::string& path, const std::string& bytes, bool readOnly = false);
   std::optional<std::string> FileBytes(const std::string& path) const;
@@ -195,6 +196,70 @@ class Os : public fw::Os {
   fw::Point cursor{400, 300};
   bool otherInstanceRunning = false;
   int showRunningInstanceCalls = 0;
+
+  // ---- Recent documents and folders: folders of the file system, HKCU text
+  // values and special folders, and the process error mode.
+  std::string CurrentUserString(const std::string& subKey, const std::string& valueName) override;
+  std::string SpecialFolderPath(int csidl) override;
+  // Folder entries in the order NTFS gives them: by name without case.
+  std::vector<FolderEntry> ListFolder(const std::string& folder) override;
+  uint32_t SetErrorMode(uint32_t mode) override;
+  // An empty folder; a folder that holds a file exists without this.
+  void PutFolder(const std::string& path);
+  // Attributes besides the directory flag that a listing reports (hidden, system).
+  void SetListedAttributes(const std::string& path, uint32_t attributes);
+  // HKEY_CURRENT_USER text values, by key and value name, case-insensitive.
+  void PutCurrentUserString(const std::string& subKey, const std::string& valueName,
+                            const std::string& value);
+  std::map<std::string, std::string> currentUser;
+  std::map<int, std::string> specialFolders;  // by CSIDL number
+  // By upper-cased path: folders as written, and the listed attributes.
+  std::map<std::string, std::string> folders;
+  std::map<std::string, uint32_t> listedAttributes;
+  std::vector<std::string> listedFolders;  // every ListFolder call
+  uint32_t errorMode = 0;
+  std::vector<uint32_t> errorModeCalls;
+  // ---- end of the recent documents and folders
+
+  // ---- System components: every call recorded; the answers are set here.
+  bool StartProgram(const std::string& commandLine, int showCommand) override;
+  bool ExecuteSpecialFolder(uintptr_t owner, int csidl, const std::string& verb, int showCommand) override;
+  bool ShowRunDialog(uintptr_t owner, const fw::Image* icon, const std::string& title,
+                     const std::string& description) override;
+  bool EnableShutdownPrivilege() override;
+  bool ExitSession(uint32_t flags) override;
+  struct StartRecord {
+    std::string commandLine;
+    int showCommand;
+  };
+  std::vector<StartRecord> startedPrograms;
+  bool startProgramSucceeds = true;
+  struct SpecialFolderRecord {
+    uintptr_t owner;
+    int csidl;
+    std::string verb;
+    int showCommand;
+  };
+  std::vector<SpecialFolderRecord> executedFolders;
+  bool specialFolderSucceeds = true;
+  struct RunDialogRecord {
+    uintptr_t owner;
+    std::optional<fw::Image> icon;
+    std::string title, description;
+  };
+  std::vector<RunDialogRecord> runDialogs;
+  bool runDialogAvailable = true;
+  // Runs while the modal Run dialog is open.
+  std::function<void()> whileRunDialogOpen;
+  int shutdownPrivilegeCalls = 0;
+  bool shutdownPrivilegeGranted = true;
+  struct ExitRecord {
+    uint32_t flags;
+    bool privilegeHeld;  // enabled by an earlier call
+  };
+  std::vector<ExitRecord> exitCalls;
+  bool exitAccepted = true;
+  // ---- end of the system components
 
  private:
   static std::string Key(const std::string& path);

@@ -52,13 +52,7 @@ void DcCanvas::FrameRect(const fw::Rect& r, fw::Color color) {
 
 void DcCanvas::DrawPixels(int x, int y, int width, int height, const uint32_t* pixels) {
   if (width <= 0 || height <= 0 || !pixels) return;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;  // top row first
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bi = TopDownDib32(width, height);
   // 0x00RRGGBB is BGRX in memory: a 32-bit DIB's own layout.
   SetDIBitsToDevice(dc_, x, y, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
                     static_cast<UINT>(height), pixels, &bi, DIB_RGB_COLORS);

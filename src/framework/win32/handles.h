@@ -112,6 +112,16 @@ struct ImageListTraits {
   static std::atomic<int>& Counter() { return LiveHandles().imageLists; }
 };
 
+// Directory searches (FindFirstFile): FindClose, not CloseHandle. Counted
+// with the kernel objects.
+struct FindTraits {
+  using Handle = HANDLE;
+  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(Handle h) { FindClose(h); }
+  static std::atomic<int>& Counter() { return LiveHandles().kernelObjects; }
+};
+using FindHandle = Owned<FindTraits>;
+
 using Icon = Owned<IconTraits>;
 using Bitmap = Owned<GdiTraits<HBITMAP>>;
 using Font = Owned<GdiTraits<HFONT>>;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "framework/win32/handles.h"
+#include "framework/win32/images.h"
 
 namespace win32 {
 namespace {
@@ -14,13 +15,7 @@ constexpr int kSize = fw::Image::kSize;
 class Surface {
  public:
   Surface(HICON icon, uint32_t background) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = kSize;
-    bi.bmiHeader.biHeight = -kSize;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = TopDownDib32(kSize, kSize);
     void* bits = nullptr;
     bitmap_ = Bitmap(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     dc_ = MemoryDc(CreateCompatibleDC(nullptr));

@@ -3,16 +3,22 @@
 #include <cstring>
 
 namespace win32 {
-namespace {
 
-HBITMAP MakeDib(const fw::Image& image) {
+BITMAPINFO TopDownDib32(int width, int height) {
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = fw::Image::kSize;
-  bi.bmiHeader.biHeight = -fw::Image::kSize;  // top row first
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
+  return bi;
+}
+
+namespace {
+
+HBITMAP MakeDib(const fw::Image& image) {
+  BITMAPINFO bi = TopDownDib32(fw::Image::kSize, fw::Image::kSize);
   void* bits = nullptr;
   HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bmp || !bits) return bmp;
@@ -59,12 +65,7 @@ SystemImageList MakeCheckBoxImages() {
   SystemImageList list(ImageList_Create(kSize, kSize, ILC_COLOR32, 3, 0));
   if (!list) return list;
   for (int state = 0; state < 3; ++state) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = kSize;
-    bi.bmiHeader.biHeight = -kSize;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bi = TopDownDib32(kSize, kSize);
     void* bits = nullptr;
     Bitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     MemoryDc dc(CreateCompatibleDC(nullptr));

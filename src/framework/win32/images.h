@@ -4,6 +4,9 @@
 
 namespace win32 {
 
+// The header of a 32-bit DIB whose top row comes first.
+BITMAPINFO TopDownDib32(int width, int height);
+
 Icon MakeIcon(const fw::Image& image);
 // Menu item images are drawn by their owner window on the system's request
 // (HBMMENU_CALLBACK): alpha bitmaps in menus lose their transparency on some

@@ -1,6 +1,7 @@
 // Message boxes, system services and the platform that bundles them.
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <objbase.h>
 #include <tlhelp32.h>
 
@@ -15,6 +16,7 @@
 #include "framework/form.h"
 #include "framework/win32/handles.h"
 #include "framework/win32/icon_pixels.h"
+#include "framework/win32/images.h"
 #include "framework/win32/win32_application.h"
 #include "framework/win32/win32_platform.h"
 
@@ -345,6 +347,136 @@ class Win32Os : public fw::Os {
     AllowSetForegroundWindow(pid);
     PostMessageW(other, RegisterWindowMessageW(kShowOptionsMessage), 0, 0);
   }
+
+  // ---- Recent documents and folders
+
+  std::string CurrentUserString(const std::string& subKey, const std::string& valueName) override {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, Wide(subKey).c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+      return {};
+    RegistryKey key(opened);
+    const std::wstring name = Wide(valueName);
+    std::vector<wchar_t> buf(MAX_PATH + 1);
+    for (;;) {
+      DWORD type = 0;
+      DWORD size = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
+      LONG r = RegQueryValueExW(key.Get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &size);
+      if (r == ERROR_MORE_DATA) {
+        buf.resize(size / sizeof(wchar_t) + 2);
+        continue;
+      }
+      if (r != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return {};
+      // Stored with one zero at the end, with several, or with none.
+      std::wstring value(buf.data(), size / sizeof(wchar_t));
+      value.resize(std::wcslen(value.c_str()));
+      if (type == REG_EXPAND_SZ && !value.empty()) {
+        DWORD n = ExpandEnvironmentStringsW(value.c_str(), nullptr, 0);
+        if (n == 0) return {};
+        std::wstring expanded(n, L'\0');
+        n = ExpandEnvironmentStringsW(value.c_str(), expanded.data(), n);
+        if (n == 0 || n > expanded.size()) return {};
+        expanded.resize(n - 1);
+        value = expanded;
+      }
+      return Narrow(value);
+    }
+  }
+
+  std::string SpecialFolderPath(int csidl) override {
+    wchar_t path[MAX_PATH + 1] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+    path[MAX_PATH] = L'\0';
+    return Narrow(path);
+  }
+
+  std::vector<FolderEntry> ListFolder(const std::string& folder) override {
+    std::vector<FolderEntry> entries;
+    // An empty name would list the current drive's root.
+    if (folder.empty()) return entries;
+    std::wstring pattern = Wide(folder);
+    if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found{};
+    FindHandle search(FindFirstFileW(pattern.c_str(), &found));
+    if (!search) return entries;
+    do {
+      found.cFileName[ARRAYSIZE(found.cFileName) - 1] = L'\0';
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      entries.push_back({Narrow(name), found.dwFileAttributes});
+    } while (FindNextFileW(search.Get(), &found));
+    return entries;
+  }
+
+  uint32_t SetErrorMode(uint32_t mode) override { return ::SetErrorMode(mode); }
+
+  // ---- end of the recent documents and folders
+
+  // ---- System components
+
+  bool StartProgram(const std::string& commandLine, int showCommand) override {
+    std::wstring line = Wide(commandLine);  // the call may write into it
+    line.push_back(L'\0');
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(showCommand);
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+      return false;
+    KernelHandle process(started.hProcess), thread(started.hThread);
+    return true;
+  }
+
+  bool ExecuteSpecialFolder(uintptr_t owner, int csidl, const std::string& verb, int showCommand) override {
+    const HWND window = reinterpret_cast<HWND>(owner);
+    LPITEMIDLIST found = nullptr;
+    if (FAILED(SHGetSpecialFolderLocation(window, csidl, &found)) || !found) return false;
+    std::unique_ptr<ITEMIDLIST, decltype(&ILFree)> list(found, &ILFree);
+    const std::wstring v = Wide(verb);
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_IDLIST | SEE_MASK_FLAG_DDEWAIT;
+    info.hwnd = window;
+    info.lpVerb = v.empty() ? nullptr : v.c_str();
+    info.nShow = showCommand;
+    info.lpIDList = list.get();
+    return ShellExecuteExW(&info) != FALSE;
+  }
+
+  bool ShowRunDialog(uintptr_t owner, const fw::Image* icon, const std::string& title,
+                     const std::string& description) override {
+    // The shell exports its Run dialog by ordinal only.
+    constexpr WORD kRunFileDlgOrdinal = 61;
+    using RunFileDlg = void(WINAPI*)(HWND, HICON, LPCWSTR, LPCWSTR, LPCWSTR, UINT);
+    Library shell(LoadLibraryW(L"shell32.dll"));
+    if (!shell) return false;
+    FARPROC proc = GetProcAddress(shell.Get(), MAKEINTRESOURCEA(kRunFileDlgOrdinal));
+    if (!proc) return false;
+    Icon picture = icon ? MakeIcon(*icon) : Icon();
+    const std::wstring t = Wide(title), d = Wide(description);
+    reinterpret_cast<RunFileDlg>(reinterpret_cast<void*>(proc))(reinterpret_cast<HWND>(owner), picture.Get(),
+                                                                nullptr, t.c_str(), d.c_str(), 0);
+    return true;
+  }
+
+  bool EnableShutdownPrivilege() override {
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &opened)) return false;
+    KernelHandle token(opened);
+    TOKEN_PRIVILEGES privileges{};
+    if (!LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)) return false;
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    SetLastError(ERROR_SUCCESS);
+    // Also succeeds for a privilege the token does not hold; the last error tells.
+    return AdjustTokenPrivileges(token.Get(), FALSE, &privileges, 0, nullptr, nullptr) &&
+           GetLastError() == ERROR_SUCCESS;
+  }
+
+  bool ExitSession(uint32_t flags) override { return ExitWindowsEx(flags, 0) != FALSE; }
+
+  // ---- end of the system components
 
  private:
   SetHookFunction setHook_;

@@ -93,14 +93,6 @@ void TMainForm::AddFixedSections() {
   cancel.Name = "OtmMenuItem";
 }
 
-// The recent documents, the folders and the system groups come with the
-// system components; the closing separator stands already.
-void TMainForm::BuildRecentDocuments() {}
-void TMainForm::BuildFoldersSubmenu() {}
-void TMainForm::BuildSystemGroups() {
-  fw::Guarded([&] { ProgMenu.Items.AddSeparator().Name = "Sep001"; });
-}
-
 void TMainForm::TrimMenuImages() {
   // Icons past the last one a link refers to belong to earlier rebuilds only;
   // the built-in images and every link's icon keep their indexes.

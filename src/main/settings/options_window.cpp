@@ -102,6 +102,10 @@ void TMainForm::BuildOptionsWindow() {
 
   // Documents page.
   Decor<fw::GroupBox>(&FilesPage, " Меню файлов ", {8, 96, 340, 76});
+  ClearDocBtn.SetCaption("Очистить...");
+  ClearDocBtn.Hint = "Очистить \"Недавние документы\"";
+  ClearDocBtn.SetBounds({18, 250, 100, 25});
+  ClearDocBtn.OnClick = [this] { ClearDocBtnClick(); };
 
   // Folders page.
   Decor<fw::GroupBox>(&FoldersPage, " Меню каталогов ", {8, 70, 340, 76});
@@ -154,6 +158,7 @@ void TMainForm::OptionsTreeClick() {
     fw::Panel* pages[] = {&ItemsPage, &NLinkPage, &FilesPage, &FoldersPage,
                           &ComponentPage, &MainPage, &ProgPage};
     int index = OptionsTree.ItemIndex();
+    if (index == 2) RefreshClearDocButton();
     if (index >= 0 && index < static_cast<int>(std::size(pages))) ShowPage(*pages[index]);
     if (index == 4) ComponentTree.FullExpand();
   });

@@ -79,12 +79,19 @@ void TMainForm::BuildExclusionsPage() {
   AddWinBtn.OnClick = [this] { AddWinBtnClick(); };
 }
 
-void TMainForm::LoadProgramList() {
-  const std::string file = ProgramFolder() + "exprog.list";
-  if (!os.FileExists(file)) return;
+// The lines of a list file of the program folder; nullopt when there is none.
+std::optional<std::vector<std::string>> TMainForm::ReadListFile(const std::string& name) {
+  const std::string file = ProgramFolder() + name;
+  if (!os.FileExists(file)) return std::nullopt;
   auto bytes = os.ReadFile(file, kMaxListFileBytes);
   if (!bytes) throw std::runtime_error("Cannot open file " + file);
-  std::vector<std::string> lines = SplitLines(base::Cp1251ToUtf8(*bytes));
+  return SplitLines(base::Cp1251ToUtf8(*bytes));
+}
+
+void TMainForm::LoadProgramList() {
+  auto read = ReadListFile("exprog.list");
+  if (!read) return;
+  const std::vector<std::string>& lines = *read;
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
     // A program that is gone drops out of the list, and of the file at the next save.
     if (!os.FileExists(*it)) continue;
@@ -95,11 +102,9 @@ void TMainForm::LoadProgramList() {
 }
 
 void TMainForm::LoadWindowList() {
-  const std::string file = ProgramFolder() + "exwind.list";
-  if (!os.FileExists(file)) return;
-  auto bytes = os.ReadFile(file, kMaxListFileBytes);
-  if (!bytes) throw std::runtime_error("Cannot open file " + file);
-  std::vector<std::string> lines = SplitLines(base::Cp1251ToUtf8(*bytes));
+  auto read = ReadListFile("exwind.list");
+  if (!read) return;
+  const std::vector<std::string>& lines = *read;
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) WinList.Insert(0, {*it, {}, -1});
   AppWinBtn.SetEnabled(false);
 }
