@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cwchar>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "framework/dialogs.h"
@@ -44,6 +46,26 @@ std::string Narrow(const std::wstring& wide) {
 }
 
 namespace {
+
+// A string value of an open key (REG_SZ or REG_EXPAND_SZ) with its type;
+// nullopt for any other type or when it cannot be read.
+std::optional<std::pair<std::wstring, DWORD>> QueryStringValue(HKEY key, const wchar_t* name) {
+  std::vector<wchar_t> buf(MAX_PATH + 1);
+  for (;;) {
+    DWORD type = 0;
+    DWORD size = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
+    LONG r = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &size);
+    if (r == ERROR_MORE_DATA) {
+      buf.resize(size / sizeof(wchar_t) + 2);
+      continue;
+    }
+    if (r != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return std::nullopt;
+    // Stored with one zero at the end, with several, or with none.
+    std::wstring value(buf.data(), size / sizeof(wchar_t));
+    value.resize(std::wcslen(value.c_str()));
+    return std::make_pair(value, type);
+  }
+}
 
 class Win32Dialogs : public fw::Dialogs {
  public:
@@ -229,21 +251,8 @@ class Win32Os : public fw::Os {
     HKEY opened = nullptr;
     if (RegOpenKeyExW(HKEY_CLASSES_ROOT, name.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return {};
     RegistryKey key(opened);
-    std::vector<wchar_t> buf(260);
-    for (;;) {
-      DWORD type = 0;
-      DWORD size = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
-      LONG r = RegQueryValueExW(key.Get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &size);
-      if (r == ERROR_MORE_DATA) {
-        buf.resize(size / sizeof(wchar_t) + 2);
-        continue;
-      }
-      if (r != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return {};
-      // The stored value need not end in a zero, and may end in several.
-      std::wstring value(buf.data(), size / sizeof(wchar_t));
-      value.resize(std::wcslen(value.c_str()));
-      return Narrow(value);
-    }
+    auto value = QueryStringValue(key.Get(), nullptr);
+    return value ? Narrow(value->first) : std::string();
   }
 
   void ShellExecuteFile(uintptr_t owner, const std::string& verb, const std::string& file,
@@ -355,31 +364,19 @@ class Win32Os : public fw::Os {
     if (RegOpenKeyExW(HKEY_CURRENT_USER, Wide(subKey).c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
       return {};
     RegistryKey key(opened);
-    const std::wstring name = Wide(valueName);
-    std::vector<wchar_t> buf(MAX_PATH + 1);
-    for (;;) {
-      DWORD type = 0;
-      DWORD size = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
-      LONG r = RegQueryValueExW(key.Get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &size);
-      if (r == ERROR_MORE_DATA) {
-        buf.resize(size / sizeof(wchar_t) + 2);
-        continue;
-      }
-      if (r != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return {};
-      // Stored with one zero at the end, with several, or with none.
-      std::wstring value(buf.data(), size / sizeof(wchar_t));
-      value.resize(std::wcslen(value.c_str()));
-      if (type == REG_EXPAND_SZ && !value.empty()) {
-        DWORD n = ExpandEnvironmentStringsW(value.c_str(), nullptr, 0);
-        if (n == 0) return {};
-        std::wstring expanded(n, L'\0');
-        n = ExpandEnvironmentStringsW(value.c_str(), expanded.data(), n);
-        if (n == 0 || n > expanded.size()) return {};
-        expanded.resize(n - 1);
-        value = expanded;
-      }
-      return Narrow(value);
+    auto read = QueryStringValue(key.Get(), Wide(valueName).c_str());
+    if (!read) return {};
+    std::wstring value = read->first;
+    if (read->second == REG_EXPAND_SZ && !value.empty()) {
+      DWORD n = ExpandEnvironmentStringsW(value.c_str(), nullptr, 0);
+      if (n == 0) return {};
+      std::wstring expanded(n, L'\0');
+      n = ExpandEnvironmentStringsW(value.c_str(), expanded.data(), n);
+      if (n == 0 || n > expanded.size()) return {};
+      expanded.resize(n - 1);
+      value = expanded;
     }
+    return Narrow(value);
   }
 
   std::string SpecialFolderPath(int csidl) override {
