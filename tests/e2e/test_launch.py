@@ -18,9 +18,8 @@ from test_startup import StartupCase, visible_menus
 
 EXE = "stavlo.exe"
 MENU_OFFSET = (-55, -12)
+WM_APP, WM_RBUTTONUP = 0x8000, 0x205
 SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED = 1, 2, 3
-WM_APP = 0x8000
-WM_RBUTTONUP = 0x205
 NOTEPAD = "C:\\windows\\notepad.exe"
 REGEDIT = "C:\\windows\\regedit.exe"
 # Programs a case may leave running; any left makes the next case start a clean prefix.
@@ -133,6 +132,23 @@ class LaunchCase(StartupCase):
         program = bench.Program(popen, command[0], log)
         s.programs.append(program)
         return program
+
+    def open_tray_menu(self, real_click=False):
+        """The tray menu, as a right click on the icon opens it; returns the menu.
+
+        The icon is the last one at the right of the Wine desktop's taskbar, and a
+        real right click there opens the menu; but after a click on the taskbar this
+        Wine keeps the keyboard from the menu (its taskbar does not let our window
+        come to the front), so a case that goes on with keys has the shell's notice of
+        the click reach the icon's window directly."""
+        utility = bench.wait_for_window(own("StavloUtility"), 10, "the tray icon's window")
+        if real_click:
+            w, h = bench.session().desktop_size
+            bench.click(w - 11, h - 10, button=3)
+        else:
+            bench.move(600, 300)
+            bench.post(utility.hwnd, WM_APP + 1, 1, WM_RBUTTONUP)
+        return bench.wait_until(visible_menus, 5, "tray menu after a right click on the icon")[0]
 
     def front(self, window):
         """Clicks into the window so it is the one in front, and says so."""
@@ -264,13 +280,8 @@ class MenuStaysClosed(LaunchCase):
         bench.wait_for_no_window(lambda w: w.hwnd == window.hwnd, 10, "%s closed" % window.title)
 
     def toggle_launcher(self):
-        """The tray menu's " Выключить"/" Включить". This Wine desktop shows no tray, so
-        the shell's notice of a right click reaches the icon's window by hand; the
-        menu it opens is chosen from with the keyboard, as a user would."""
-        utility = bench.wait_for_window(own("StavloUtility"), 10, "the tray icon's window")
-        bench.move(600, 500)
-        bench.post(utility.hwnd, WM_APP + 1, 1, WM_RBUTTONUP)
-        bench.wait_until(visible_menus, 5, "tray menu")
+        """The tray menu's " Выключить"/" Включить", chosen with the keyboard."""
+        self.open_tray_menu()
         self.folder.screenshot("tray-menu")
         self.keys(["Down", "Down", "Return"])
         bench.wait_until(lambda: not visible_menus(), 5, "tray menu closed")

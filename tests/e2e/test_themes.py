@@ -6,10 +6,9 @@ import subprocess
 import time
 
 import bench
-from test_launch import LaunchCase, WM_APP, own
+from test_launch import LaunchCase
 from test_startup import visible_menus
 
-WM_RBUTTONUP = 0x205
 ITEM_HEIGHT, SEPARATOR_HEIGHT = 22, 12
 
 # code: (SelFrame, BackStart, BackEnd, SelStart, SelEnd, diagonal selection)
@@ -122,12 +121,6 @@ class Themes(LaunchCase):
         self.assertNotEqual(px(x1 - 10, line), sel_frame, "separator line stops short")
         self.assertNotEqual(px(x0 + 5, line - 2), sel_frame, "separator line is one pixel high")
 
-    def open_tray_menu(self):
-        utility = bench.wait_for_window(own("StavloUtility"), 10, "the tray icon's window")
-        bench.move(600, 300)
-        bench.post(utility.hwnd, WM_APP + 1, 1, WM_RBUTTONUP)
-        return bench.wait_until(visible_menus, 5, "tray menu")[0]
-
     def test_each_theme_draws_both_menus(self):
         self.item_at = None
         self.assertEqual(next(iter(THEMES)), "WB", "the first theme tells where the item is")
@@ -155,6 +148,18 @@ class Themes(LaunchCase):
                 lefts = [px(tray.left + dx, tray.top + 6) for dx in range(8)]
                 self.assertIn(back_start, lefts, "tray menu background in theme %s" % code)
 
+    def test_right_click_on_the_icon_opens_the_tray_menu(self):
+        self.layout()
+        self.start(self.settings("LM"))
+        tray = self.open_tray_menu(real_click=True)
+        png = self.folder.screenshot("tray-menu-real-click")
+        px = Pixels(png)
+        self.assertIn(rgb(THEMES["LM"][1]), [px(tray.left + dx, tray.top + 6) for dx in range(8)],
+                      "the tray menu in the chosen theme")
+        # A click elsewhere closes it, as a user would.
+        bench.click(*self.AT)
+        bench.wait_until(lambda: not visible_menus(), 5, "tray menu closed by a click beside it")
+
     def test_themes_off_leave_the_menu_to_the_system(self):
         self.layout()
         self.start(self.settings("BL", on="No"))
@@ -181,12 +186,14 @@ class Themes(LaunchCase):
             return [px(x, y) for x in range(area[0], area[0] + area[2])
                     for y in range(area[1], area[1] + area[3])]
 
+        bench.move(*self.AT)  # no tooltip over the icon
         on = icon()
         for step, wanted_on in [("off", False), ("on", True)]:
             with self.subTest(step):
                 self.open_tray_menu()
                 self.keys(["Down", "Down", "Return"])
                 bench.wait_until(lambda: not visible_menus(), 5, "tray menu closed")
+                bench.move(*self.AT)
                 time.sleep(1)
                 now = icon()
                 self.folder.screenshot("tray-after-" + step)
