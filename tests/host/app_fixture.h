@@ -3,6 +3,7 @@
 // exports record their calls, and the options window built over it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/headless/headless.h"
 #include "main/main_form.h"
@@ -42,4 +43,19 @@ struct AppFixture {
     return *form;
   }
   void Post(const std::string& name) { app.Post(form->Form.Handle(), app.RegisterMessage(name), 0, 0); }
+
+  // "caption|name" of every item of the launch menu (or of one item's
+  // submenu), submenus indented by two blanks.
+  std::vector<std::string> Outline(const fw::MenuItem* parent = nullptr) const {
+    std::vector<std::string> out;
+    Walk(parent ? *parent : form->ProgMenu.Items, "", out);
+    return out;
+  }
+  static void Walk(const fw::MenuItem& parent, const std::string& indent, std::vector<std::string>& out) {
+    for (int i = 0; i < parent.Count(); ++i) {
+      const fw::MenuItem& item = parent.Item(i);
+      out.push_back(indent + item.Caption + "|" + item.Name);
+      Walk(item, indent + "  ", out);
+    }
+  }
 };

@@ -44,19 +44,6 @@ class LaunchMenu : public ::testing::Test, public AppFixture {
     Ini("[View]\r\nWhatsNew=No\r\nHotFolders=No\r\n[Menu]\r\nRun=Middle\r\n" + ini);
     return StartAndSettle();
   }
-  // "caption|name" of every item, submenus indented by two blanks.
-  std::vector<std::string> Outline() const {
-    std::vector<std::string> out;
-    Walk(form->ProgMenu.Items, "", out);
-    return out;
-  }
-  static void Walk(const fw::MenuItem& parent, const std::string& indent, std::vector<std::string>& out) {
-    for (int i = 0; i < parent.Count(); ++i) {
-      const fw::MenuItem& item = parent.Item(i);
-      out.push_back(indent + item.Caption + "|" + item.Name);
-      Walk(item, indent + "  ", out);
-    }
-  }
   void PutShortcut(const std::string& text, const std::string& target, const std::string& args,
                    formats::RunAs runAs) {
     formats::ShellLinkData d;

@@ -50,19 +50,6 @@ struct RecentBench : AppFixture {
     Ini("[View]\r\nWhatsNew=No\r\n" + view + "[Menu]\r\nRun=Middle\r\n" + menu);
     return StartAndSettle();
   }
-  // "caption|name" of every item, submenus indented by two blanks.
-  std::vector<std::string> Outline(const fw::MenuItem* parent = nullptr) const {
-    std::vector<std::string> out;
-    Walk(parent ? *parent : form->ProgMenu.Items, "", out);
-    return out;
-  }
-  static void Walk(const fw::MenuItem& parent, const std::string& indent, std::vector<std::string>& out) {
-    for (int i = 0; i < parent.Count(); ++i) {
-      const fw::MenuItem& item = parent.Item(i);
-      out.push_back(indent + item.Caption + "|" + item.Name);
-      Walk(item, indent + "  ", out);
-    }
-  }
   fw::MenuItem* Item(const std::string& name) { return form->ProgMenu.Items.Find(name); }
   // Opens the menu with the gesture and chooses the item of that name.
   void Choose(const std::string& name) {
