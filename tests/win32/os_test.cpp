@@ -85,12 +85,8 @@ std::string Hex(uint32_t v) {
 class OsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH + 1];
-    DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-    ASSERT_GT(n, 0u);
-    folder_ = std::wstring(temp, n) + L"stavlo-os-test-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    CreateDirectoryW(folder_.c_str(), nullptr);
-    ASSERT_TRUE(Exists(folder_));
+    folder_ = test_support::MakeTempFolder(L"stavlo-os-test-");
+    ASSERT_FALSE(folder_.empty());
     system_ = Folder(&SystemFolder);
     windows_ = Folder(&WindowsFolder);
     notepad_ = system_ + L"notepad.exe";

@@ -16,6 +16,7 @@
 #include "framework/shell_link.h"
 #include "framework/win32/handles.h"
 #include "framework/win32/win32_platform.h"
+#include "test_support.h"
 
 namespace {
 
@@ -43,12 +44,8 @@ std::vector<std::string> Names(const std::vector<fw::Os::FolderEntry>& entries) 
 class RecentFolderOs : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH + 1];
-    DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-    ASSERT_GT(n, 0u);
-    folder_ = std::wstring(temp, n) + L"stavlo-recent-test-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    CreateDirectoryW(folder_.c_str(), nullptr);
-    ASSERT_TRUE(IsFolder(folder_));
+    folder_ = test_support::MakeTempFolder(L"stavlo-recent-test-");
+    ASSERT_FALSE(folder_.empty());
   }
   void TearDown() override { RemoveTree(folder_); }
   void RemoveTree(const std::wstring& dir) {

@@ -28,11 +28,8 @@ using win32::Wide;
 class OsSystemComponents : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH + 1];
-    DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-    ASSERT_GT(n, 0u);
-    folder_ = std::wstring(temp, n) + L"stavlo-components-test-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    CreateDirectoryW(folder_.c_str(), nullptr);
+    folder_ = test_support::MakeTempFolder(L"stavlo-components-test-");
+    ASSERT_FALSE(folder_.empty());
   }
   void TearDown() override {
     for (const std::wstring& file : made_) DeleteFileW(file.c_str());

@@ -28,6 +28,19 @@ inline std::wstring FindInProgramFolder(const wchar_t* file) {
   return {};
 }
 
+// A fresh folder under %TEMP% named by prefix and this process, with a trailing
+// backslash; empty when it could not be made.
+inline std::wstring MakeTempFolder(const std::wstring& prefix) {
+  wchar_t temp[MAX_PATH + 1];
+  DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+  if (n == 0 || n > MAX_PATH) return {};
+  std::wstring folder = std::wstring(temp, n) + prefix + std::to_wstring(GetCurrentProcessId()) + L"\\";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
+  return folder;
+}
+
 // Runs messages for up to `ms`, or until `done` says so.
 template <typename Done>
 bool PumpUntil(DWORD ms, Done done) {

@@ -28,6 +28,7 @@ struct BuiltMenu {
   std::map<UINT, fw::MenuItem*> items;
   // Made once a menu, not once an item: a long menu measures every item.
   Font normal = MenuFont(false), bold = MenuFont(true);
+  MemoryDc measuring = MemoryDc(CreateCompatibleDC(nullptr));
 };
 
 // The one menu being tracked: menus are modal, so one is enough.
@@ -86,13 +87,9 @@ void DefaultMeasure(const fw::MenuItem& item, int& width, int& height) {
     height = !item.Hint.empty() && item.Enabled ? kLabelledSeparatorHeight : kSeparatorHeight;
     return;
   }
-  HDC screen = GetDC(nullptr);
-  fw::Point text{};
-  {
-    DcCanvas canvas(screen, tracked->normal.Get(), tracked->bold.Get());
-    text = canvas.TextExtent(item.ShortCut.empty() ? item.Caption : item.Caption + "    " + item.ShortCut);
-  }
-  ReleaseDC(nullptr, screen);
+  DcCanvas canvas(tracked->measuring.Get(), tracked->normal.Get(), tracked->bold.Get());
+  const fw::Point text =
+      canvas.TextExtent(item.ShortCut.empty() ? item.Caption : item.Caption + "    " + item.ShortCut);
   width = fw::Image::kSize + kImageGap + text.x + kTextPadding;
   height = std::max<int>(GetSystemMetrics(SM_CYMENU), std::max<int>(text.y, fw::Image::kSize) + 4);
 }
