@@ -1,4 +1,4 @@
-"""The end-to-end test bench: the 64-bit program folder under Wine, in one Wine
+"""The end-to-end test bench: the program folder under Wine, in one Wine
 virtual desktop on Xvfb, driven with real X input and watched through the probe,
 its files and screenshots.
 
@@ -42,9 +42,23 @@ def wine_build_dir():
     return Path(os.environ.get("STAVLO_WINE_BUILD_DIR") or bench_dir() / "win64").resolve()
 
 
+_program_dir = None
+
+
 def program_source():
-    """The 64-bit program folder the build lays out."""
-    return wine_build_dir() / "dist" / "stavlo"
+    """The program folder the cases copy: the shipped 32-bit one where this machine
+    runs 32-bit code, else its 64-bit twin; tools/test decides once and says which
+    (STAVLO_PROGRAM_DIR), and a run without it asks the same question itself."""
+    global _program_dir
+    if _program_dir is None:
+        given = os.environ.get("STAVLO_PROGRAM_DIR")
+        if not given:
+            env = dict(os.environ, STAVLO_BUILD=str(bench_dir()))
+            given = subprocess.run(["bash", "-c", 'source "$1" && stavlo_program_dir', "bash",
+                                    str(WINE_ENV)], env=env, capture_output=True, text=True,
+                                   check=True).stdout.strip()
+        _program_dir = Path(given).resolve()
+    return _program_dir
 
 
 def probe_path():
@@ -116,6 +130,7 @@ class Session:
         if result.returncode != 0:
             raise BenchError("the Wine prefix could not be made:\n" + result.stderr)
         self.prefix_seconds = time.monotonic() - started
+        print("e2e: the program folder is %s" % program_source(), flush=True)
         # Persistent, so each probe call does not start the server and services again.
         subprocess.run([self.wineserver, "-p"], env=self.env, check=True)
         self.warm_up()
@@ -418,8 +433,7 @@ def _input(hold, actions):
     program is in front. A user's window manager gives the focus to the desktop window
     itself; so does this, before every input.
     """
-    xid, _, _ = desktop()
-    cmd = ["windowfocus", "--sync", xid]
+    cmd = []
     for k in [keysym(k) for k in hold]:
         cmd += ["keydown", k, "sleep", "0.05"]
     cmd += actions
@@ -443,6 +457,14 @@ def click(x, y, button=1, hold=()):
 def key(name, hold=()):
     """One key press (X keysym or a short name), with keys held around it."""
     _input(hold, ["key", keysym(name)])
+
+
+def taskbar_buttons():
+    """How many buttons the Wine desktop's taskbar shows (its start button too)."""
+    bars = find_windows(lambda w: w.cls == "Shell_TrayWnd" and w.visible)
+    if not bars:
+        raise BenchError("no taskbar on the Wine desktop")
+    return sum(1 for c in text(bars[0].hwnd) if c["class"].lower() == "button" and c["visible"])
 
 
 def screenshot(path):
@@ -611,7 +633,7 @@ class ProgramCase(unittest.TestCase):
 
     def setUp(self):
         if not (program_source() / self.program_name).exists():
-            self.skipTest("no %s in %s yet: build the 64-bit tree first"
+            self.skipTest("no %s in %s yet: build the Windows trees first"
                           % (self.program_name, program_source()))
         if not probe_path().exists():
             raise BenchError("no probe at %s: build it (ninja -C %s probe)"

@@ -150,6 +150,25 @@ class LaunchCase(StartupCase):
             bench.post(utility.hwnd, WM_APP + 1, 1, WM_RBUTTONUP)
         return bench.wait_until(visible_menus, 5, "tray menu after a right click on the icon")[0]
 
+    def program_window(self, command, predicate, what):
+        self.start_windows_program(*command)
+        return bench.wait_for_window(lambda w: w.visible and predicate(w), 20, what)
+
+    def notepad(self, name):
+        path = self.files / name
+        path.write_bytes(b"text\r\n")
+        return self.program_window([NOTEPAD, self.win(name)],
+                                   lambda w: w.exe.lower() == "notepad.exe" and name in w.title,
+                                   "notepad with " + name)
+
+    def regedit(self):
+        return self.program_window([REGEDIT], lambda w: w.exe.lower() == "regedit.exe"
+                                   and w.cls != "IME", "regedit")
+
+    def end_window(self, window):
+        bench.close(window.hwnd)
+        bench.wait_for_no_window(lambda w: w.hwnd == window.hwnd, 10, "%s closed" % window.title)
+
     def front(self, window):
         """Clicks into the window so it is the one in front, and says so."""
         x, y = window.left + window.width // 2, window.top + window.height // 2
@@ -259,25 +278,6 @@ class MenuStaysClosed(LaunchCase):
             self.folder.screenshot("no-menu")
             self.fail("%s: %s" % (what, e))
         self.close_menu()
-
-    def program_window(self, command, predicate, what):
-        self.start_windows_program(*command)
-        return bench.wait_for_window(lambda w: w.visible and predicate(w), 20, what)
-
-    def notepad(self, name):
-        path = self.files / name
-        path.write_bytes(b"text\r\n")
-        return self.program_window([NOTEPAD, self.win(name)],
-                                   lambda w: w.exe.lower() == "notepad.exe" and name in w.title,
-                                   "notepad with " + name)
-
-    def regedit(self):
-        return self.program_window([REGEDIT], lambda w: w.exe.lower() == "regedit.exe"
-                                   and w.cls != "IME", "regedit")
-
-    def end_window(self, window):
-        bench.close(window.hwnd)
-        bench.wait_for_no_window(lambda w: w.hwnd == window.hwnd, 10, "%s closed" % window.title)
 
     def toggle_launcher(self):
         """The tray menu's " Выключить"/" Включить", chosen with the keyboard."""

@@ -18,6 +18,7 @@
 #include "framework/tray_icon.h"
 #include "framework/win32/handles.h"
 #include "framework/win32/images.h"
+#include "framework/win32/menu_anchor.h"
 #include "framework/win32/popup_menus.h"
 #include "framework/win32/win32_application.h"
 #include "framework/win32/win32_platform.h"
@@ -55,12 +56,15 @@ Win32Application::Win32Application() : threadId_(GetCurrentThreadId()) {
   utility_ = CreateWindowExW(WS_EX_TOOLWINDOW, kUtilityClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
                              nullptr, Instance(), this);
   taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+  // Measures and draws the owner-drawn items of the menus it owns, as the utility window does.
+  anchor_ = std::make_unique<MenuAnchor>(utility_, &Win32Application::UtilityProc, this);
   OnException = [](const std::string& text) {
     MessageBoxW(nullptr, Wide(text).c_str(), L"Stavlo", MB_ICONERROR | MB_OK | MB_TASKMODAL);
   };
 }
 
 Win32Application::~Win32Application() {
+  anchor_.reset();
   for (auto& [id, timer] : timers_) KillTimer(utility_, id);
   if (utility_) DestroyWindow(utility_);
 }
@@ -78,6 +82,12 @@ bool Win32Application::Post(uintptr_t window, uint32_t msg, uintptr_t wParam,
 void Win32Application::FilterSent(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   bool queued = dispatching_ && dispatching_->hwnd == hwnd && dispatching_->message == msg;
   if (!queued) Filter({reinterpret_cast<uintptr_t>(hwnd), msg, wp, lp});
+}
+
+void Win32Application::FilterPostedElsewhere(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  // While a menu is open its loop takes the messages, and nothing else is handled.
+  if (InSendMessage() || menuOpen_) return;
+  FilterSent(hwnd, msg, wp, lp);
 }
 
 // A function key named as the shortcut of a main-menu item chooses that item.
@@ -250,12 +260,21 @@ LRESULT CALLBACK Win32Application::UtilityProc(HWND hwnd, UINT msg, WPARAM wp, L
   try {
     if (msg == WM_MEASUREITEM && MeasureMenuItem(lp)) return TRUE;
     if (msg == WM_DRAWITEM && DrawMenuItem(lp)) return TRUE;
+    // The menu anchor shares this procedure for its menus' items; the rest is the utility window's.
+    if (hwnd != self->utility_) return DefWindowProcW(hwnd, msg, wp, lp);
     if (msg == WM_TIMER) {
       auto it = self->timers_.find(wp);
       if (it != self->timers_.end()) it->second->Fire();
       return 0;
     }
     if (msg == kTrayCallback) {
+      // The shell may send its notice rather than post it. Taken from our own
+      // queue instead, a menu it opens runs as after any posted input (under
+      // Wine the keyboard goes only to a window made foreground after the click).
+      if (InSendMessage()) {
+        PostMessageW(hwnd, msg, wp, lp);
+        return 0;
+      }
       auto it = self->trays_.find(static_cast<UINT>(wp));
       if (it == self->trays_.end()) return 0;
       fw::TrayIcon& tray = *it->second;
@@ -289,8 +308,16 @@ LRESULT CALLBACK Win32Application::UtilityProc(HWND hwnd, UINT msg, WPARAM wp, L
 // ---- popup menus
 
 fw::MenuItem* Win32Application::TrackPopup(fw::PopupMenu& menu, fw::Point screen) {
-  HWND owner = MainForm && MainForm->Realized() ? reinterpret_cast<HWND>(MainForm->Handle()) : utility_;
-  return TrackMenu(menu, screen, owner);
+  // The anchor owns the menu and has the keyboard while it is open; the window
+  // that was in front gets the keyboard back before the chosen item runs.
+  if (menuOpen_) return nullptr;
+  MenuAnchor::Hold keyboard(*anchor_, POINT{screen.x, screen.y});
+  menuOpen_ = true;
+  struct Closed {
+    bool& open;
+    ~Closed() { open = false; }
+  } closed{menuOpen_};
+  return TrackMenu(menu, screen, anchor_->Window());
 }
 
 }  // namespace win32

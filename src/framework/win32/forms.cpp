@@ -523,7 +523,10 @@ void Win32Application::DisableCloseCommand(fw::Form& form) {
 }
 
 void Win32Application::BringToForeground(fw::Form& form) {
-  if (auto* peer = static_cast<FormPeer*>(form.peer)) SetForegroundWindow(peer->hwnd);
+  auto* peer = static_cast<FormPeer*>(form.peer);
+  // A hidden window cannot take the keyboard; made foreground, it would only
+  // take it from the program in front. A popup menu's anchor takes it instead.
+  if (peer && IsWindowVisible(peer->hwnd)) SetForegroundWindow(peer->hwnd);
 }
 
 void Win32Application::MinimizeForm(fw::Form& form) {
@@ -739,6 +742,7 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
     }
     default:
       if (msg >= 0xC000 && msg <= 0xFFFF) {
+        peer.app->FilterPostedElsewhere(peer.hwnd, msg, wp, lp);
         tell();
         if (handled) return wm.result;
       }

@@ -2,12 +2,14 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 
 #include "framework/application.h"
 
 namespace win32 {
 
 struct FormPeer;
+class MenuAnchor;
 
 class Win32Application : public fw::Application {
  public:
@@ -38,6 +40,9 @@ class Win32Application : public fw::Application {
   // A message the system sent straight to a window that the filter must see
   // as well (the shutdown query is sent, not posted, by a real shutdown).
   void FilterSent(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  // A posted message that a loop not ours took from the queue (a library's modal
+  // window, a message box): the filter sees it as if our loop had.
+  void FilterPostedElsewhere(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
  protected:
   void WaitForWork(uint32_t until) override;
@@ -60,6 +65,8 @@ class Win32Application : public fw::Application {
   UINT_PTR nextTimerId_ = 1;
   std::map<UINT, fw::TrayIcon*> trays_;
   UINT nextTrayId_ = 1;
+  std::unique_ptr<MenuAnchor> anchor_;
+  bool menuOpen_ = false;  // the system's menu loop has the messages
 };
 
 }  // namespace win32

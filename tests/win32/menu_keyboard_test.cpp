@@ -1,0 +1,158 @@
+// A popup menu takes the keys while another thread's window is in front, and
+// gives the keyboard back when it closes, leaving no window or handle behind.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/menu.h"
+#include "framework/win32/handles.h"
+#include "framework/win32/win32_platform.h"
+
+namespace {
+
+// A window of its own thread, in front, as another program's would be.
+class FrontWindow {
+ public:
+  FrontWindow() {
+    thread_ = std::thread([this] { Run(); });
+    while (!ready_) Sleep(10);
+  }
+  ~FrontWindow() {
+    PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+    thread_.join();
+  }
+  HWND Get() const { return hwnd_; }
+  void ComeToFront() { PostMessageW(hwnd_, kComeToFront, 0, 0); }
+
+ private:
+  static constexpr UINT kComeToFront = WM_APP + 7;
+
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == kComeToFront) {
+      SetForegroundWindow(hwnd);
+      return 0;
+    }
+    if (msg == WM_CLOSE) {
+      DestroyWindow(hwnd);
+      return 0;
+    }
+    if (msg == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+
+  void Run() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"StavloFrontWindow";
+    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+    RegisterClassW(&wc);
+    hwnd_ = CreateWindowExW(0, wc.lpszClassName, L"Другая программа", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                            40, 40, 400, 300, nullptr, nullptr, wc.hInstance, nullptr);
+    SetForegroundWindow(hwnd_);
+    ready_ = true;
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+  }
+
+  std::thread thread_;
+  HWND hwnd_ = nullptr;
+  volatile bool ready_ = false;
+};
+
+// Waits by the clock while handling this thread's messages.
+bool WaitFor(const std::function<bool()>& condition, DWORD ms) {
+  const DWORD start = GetTickCount();
+  while (!condition()) {
+    if (GetTickCount() - start > ms) return false;
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    Sleep(10);
+  }
+  return true;
+}
+
+std::vector<WORD> g_keys;
+
+// Types the keys once the menu is up, as a user would.
+void CALLBACK TypeKeys(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  for (WORD key : g_keys) {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = key;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+  }
+}
+
+// Ends a menu that the keys never reached, so a failing test does not hang.
+void CALLBACK GiveUp(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  EndMenu();
+}
+
+BOOL CALLBACK CountVisible(HWND hwnd, LPARAM counter) {
+  if (IsWindowVisible(hwnd)) ++*reinterpret_cast<int*>(counter);
+  return TRUE;
+}
+
+int VisibleWindowsOfThisThread() {
+  int count = 0;
+  EnumThreadWindows(GetCurrentThreadId(), &CountVisible, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+TEST(MenuKeyboard, KeysReachTheMenuWithAnotherProgramInFrontAndGoBackAfter) {
+  win32::Win32Platform platform(nullptr);
+  fw::Application& app = platform.Get().app;
+  FrontWindow front;
+
+  std::string chosen;
+  fw::PopupMenu menu(app);
+  menu.Items.Add(" Альфа", [&] { chosen = "Альфа"; });
+  fw::MenuItem& group = menu.Items.Add(" Группа");
+  group.Add(" Бета", [&] { chosen = "Бета"; });
+  menu.Items.AddSeparator();
+  menu.Items.Add(" Отмена", [&] { chosen = "Отмена"; });
+
+  struct Row {
+    std::vector<WORD> keys;
+    const char* chosen;
+  } rows[] = {
+      {{VK_DOWN, VK_RETURN}, "Альфа"},
+      {{VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, "Бета"},
+      {{VK_UP, VK_RETURN}, "Отмена"},
+      {{VK_ESCAPE}, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string("expected ") + (*row.chosen ? row.chosen : "nothing"));
+    front.ComeToFront();
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == front.Get(); }, 3000))
+        << "the other program's window did not come to the front";
+    const int handles = win32::LiveHandles().Total();
+    const int windows = VisibleWindowsOfThisThread();
+    chosen.clear();
+    g_keys = row.keys;
+    SetTimer(nullptr, 0, 300, &TypeKeys);
+    const UINT_PTR giveUp = SetTimer(nullptr, 0, 5000, &GiveUp);
+    menu.Popup({200, 150});
+    KillTimer(nullptr, giveUp);
+
+    EXPECT_EQ(chosen, row.chosen) << "the keys did not reach the menu";
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == front.Get(); }, 3000))
+        << "the keyboard did not go back to the window in front; it is at " << GetForegroundWindow();
+    EXPECT_EQ(VisibleWindowsOfThisThread(), windows) << "a window of the menu stays on screen";
+    EXPECT_EQ(win32::LiveHandles().Total(), handles);
+  }
+}
+
+}  // namespace
