@@ -153,14 +153,14 @@ class TrayMenuAfterAClickOnTheTaskbar(KeyboardCase):
         pad = self.notepad("working.txt")
         self.front(pad)
 
-        self.open_tray_menu(real_click=True)
+        self.open_tray_menu()
         self.folder.screenshot("tray-menu")
         self.escape()
         # The click went to the taskbar, which takes no keyboard: it is notepad's again.
         self.assert_keyboard_at(pad, "after Escape")
 
         # The first item shows the options window, in front with the keyboard.
-        self.open_tray_menu(real_click=True)
+        self.open_tray_menu()
         self.keys(["Down", "Return"])
         bench.wait_until(lambda: not visible_menus(), 5, "tray menu closed by Return")
         options = bench.wait_for_window(own("TMainForm", visible=True), 10, "options window shown")

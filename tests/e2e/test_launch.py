@@ -18,7 +18,6 @@ from test_startup import StartupCase, visible_menus
 
 EXE = "stavlo.exe"
 MENU_OFFSET = (-55, -12)
-WM_APP, WM_RBUTTONUP = 0x8000, 0x205
 SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED = 1, 2, 3
 NOTEPAD = "C:\\windows\\notepad.exe"
 REGEDIT = "C:\\windows\\regedit.exe"
@@ -133,21 +132,12 @@ class LaunchCase(StartupCase):
         s.programs.append(program)
         return program
 
-    def open_tray_menu(self, real_click=False):
-        """The tray menu, as a right click on the icon opens it; returns the menu.
-
-        The icon is the last one at the right of the Wine desktop's taskbar, and a
-        real right click there opens the menu; but after a click on the taskbar this
-        Wine keeps the keyboard from the menu (its taskbar does not let our window
-        come to the front), so a case that goes on with keys has the shell's notice of
-        the click reach the icon's window directly."""
-        utility = bench.wait_for_window(own("StavloUtility"), 10, "the tray icon's window")
-        if real_click:
-            w, h = bench.session().desktop_size
-            bench.click(w - 11, h - 10, button=3)
-        else:
-            bench.move(600, 300)
-            bench.post(utility.hwnd, WM_APP + 1, 1, WM_RBUTTONUP)
+    def open_tray_menu(self):
+        """The tray menu, opened by a real right click on the icon (the last one at
+        the right of the Wine desktop's taskbar); returns the menu."""
+        bench.wait_for_window(own("StavloUtility"), 10, "the tray icon's window")
+        w, h = bench.session().desktop_size
+        bench.click(w - 11, h - 10, button=3)
         return bench.wait_until(visible_menus, 5, "tray menu after a right click on the icon")[0]
 
     def program_window(self, command, predicate, what):

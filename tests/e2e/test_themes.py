@@ -151,7 +151,7 @@ class Themes(LaunchCase):
     def test_right_click_on_the_icon_opens_the_tray_menu(self):
         self.layout()
         self.start(self.settings("LM"))
-        tray = self.open_tray_menu(real_click=True)
+        tray = self.open_tray_menu()
         png = self.folder.screenshot("tray-menu-real-click")
         px = Pixels(png)
         self.assertIn(rgb(THEMES["LM"][1]), [px(tray.left + dx, tray.top + 6) for dx in range(8)],
