@@ -203,22 +203,13 @@ std::string EncodeTree(const std::vector<TreeNodeData>& roots) {
   return out;
 }
 
-TreeDecodeResult DecodeTree(const std::string& bytes) {
+namespace {
+
+// Reads nodes depth first into roots. rootCount < 0: as many roots as the bytes
+// hold, stopping only at their end.
+TreeDecodeResult DecodeNodes(Input& in, std::int32_t rootCount) {
   TreeDecodeResult result;
-  Input in(bytes);
-
-  const unsigned char* countBytes = in.Take(4);
-  if (!countBytes) {
-    result.error = TreeReadError::kEndOfData;
-    return result;
-  }
-  const std::int32_t rootCount = GetI32(countBytes);
-  if (rootCount < 0) {
-    result.error = TreeReadError::kNegativeLength;
-    result.bytesRead = in.pos();
-    return result;
-  }
-
+  const bool untilEnd = rootCount < 0;
   // One entry per open level: the list being filled and how many nodes it
   // still expects. Its size is the depth of the next node. Nothing is reserved
   // from a count read from the file.
@@ -226,8 +217,9 @@ TreeDecodeResult DecodeTree(const std::string& bytes) {
     std::vector<TreeNodeData>* nodes;
     std::int32_t expected;
   };
-  std::vector<Level> levels{{&result.roots, rootCount}};
+  std::vector<Level> levels{{&result.roots, untilEnd ? 1 : rootCount}};
   while (!levels.empty()) {
+    if (untilEnd && levels.size() == 1) levels.back().expected = in.left() > 0 ? 1 : 0;
     if (levels.back().expected == 0) {
       levels.pop_back();
       continue;
@@ -250,6 +242,53 @@ TreeDecodeResult DecodeTree(const std::string& bytes) {
   }
   result.bytesRead = in.pos();
   return result;
+}
+
+std::size_t CountNodes(const std::vector<TreeNodeData>& nodes) {
+  std::size_t n = 0;
+  DepthFirst(nodes, [&n](const TreeNodeData&) { ++n; });
+  return n;
+}
+
+}  // namespace
+
+TreeDecodeResult DecodeTree(const std::string& bytes) {
+  Input in(bytes);
+  const unsigned char* countBytes = in.Take(4);
+  if (!countBytes) {
+    TreeDecodeResult result;
+    result.error = TreeReadError::kEndOfData;
+    return result;
+  }
+  const std::int32_t rootCount = GetI32(countBytes);
+  if (rootCount < 0) {
+    TreeDecodeResult result;
+    result.error = TreeReadError::kNegativeLength;
+    result.bytesRead = in.pos();
+    return result;
+  }
+  return DecodeNodes(in, rootCount);
+}
+
+TreeLoadResult LoadTree(const std::string& bytes) {
+  TreeLoadResult load;
+  TreeDecodeResult read = DecodeTree(bytes);
+  load.whole = read.ok() && read.bytesRead == bytes.size();
+  load.roots = std::move(read.roots);
+  if (!load.whole && bytes.size() >= 4) {
+    Input in(bytes);
+    in.Take(4);
+    TreeDecodeResult all = DecodeNodes(in, -1);
+    // The same bytes read node by node: where the count-bound read met an
+    // error, this one meets it too, so a clean read to the end holds every
+    // node the file has (the other may hold empty ones the count promised).
+    if (all.ok() && all.bytesRead == bytes.size()) {
+      load.roots = std::move(all.roots);
+      load.recovered = true;
+    }
+  }
+  load.nodes = CountNodes(load.roots);
+  return load;
 }
 
 }  // namespace formats

@@ -84,4 +84,17 @@ struct TreeDecodeResult {
 // sets StateIndex to 1, whatever the record held.
 TreeDecodeResult DecodeTree(const std::string& bytes);
 
+struct TreeLoadResult {
+  std::vector<TreeNodeData> roots;
+  bool whole = false;      // the file is exactly the tree its root count announces
+  bool recovered = false;  // not whole, but every node of it was read all the same
+  std::size_t nodes = 0;   // how many nodes were read, at every level
+};
+
+// A tree file as the program loads it. A file that is not whole keeps what
+// DecodeTree reads of it, unless its root count alone disagrees with the nodes
+// that follow: when the nodes, read as roots up to the end, fill the bytes
+// exactly and without error, they are taken; nothing else is guessed.
+TreeLoadResult LoadTree(const std::string& bytes);
+
 }  // namespace formats

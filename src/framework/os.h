@@ -35,6 +35,9 @@ class Os {
   // Writes beside the target and replaces it in one step: a failed write
   // leaves the old file whole.
   virtual bool WriteFileAtomic(const std::string& path, const std::string& bytes) = 0;
+  // Renames a file, never over another: false when to exists or the rename fails.
+  virtual bool MoveFileAside(const std::string& from, const std::string& to) = 0;
+  virtual DateTime LocalTime() = 0;
 
   // The first maxBytes bytes of a file (all of a shorter one), opened for
   // reading while others may read and write it. nullopt when it cannot be

@@ -26,6 +26,11 @@ struct Message {
 
 enum class MouseButton { Left, Right, Middle };
 
+// A local date and time, as the system clock gives it.
+struct DateTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
 constexpr uint32_t kWmQueryEndSession = 17;
 constexpr uint32_t kWmSysCommand = 0x0112;
 constexpr uint32_t kWmCopyData = 0x004A;

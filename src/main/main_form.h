@@ -2,6 +2,7 @@
 // The options window: the application's main window, owner of every component
 // for the whole run. Its members are grouped by subsystem in app/, settings/,
 // triggers/, menu/, store/ and external/.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,11 @@ class TMainForm {
   std::string ReadIniValue(const std::string& section, const std::string& key,
                            const std::string& defaultValue);
   void WriteIniValue(const std::string& section, const std::string& key, const std::string& value);
+  struct IniValue {
+    std::string section, key, value;
+  };
+  // The values in their order, as one write each would leave the file, in one write.
+  void WriteIniValues(const std::vector<IniValue>& values);
   void LoadSettings();
   void ApplyTheme();
   void SaveSettings();
@@ -221,6 +227,12 @@ class TMainForm {
   // ---- store/
   void SaveTreeToFile(fw::TreeView& tree, const std::string& path);
   void LoadTreeFromFile(fw::TreeView& tree, const std::string& path);
+  // A file the user keeps that did not load whole (damaged, too large,
+  // unreadable): the user is told, and before its first save it is moved
+  // aside to "<name>.damaged-<date-time>", so nothing of it is written over.
+  void KeepDamagedFile(const std::string& path, size_t itemsRead);
+  // Before a save of path; throws when a damaged original cannot be moved aside.
+  void MoveDamagedFileAside(const std::string& path);
   void LoadBuiltinComponents();
   void LoadLinks();
   void LoadFolders();
@@ -246,6 +258,8 @@ class TMainForm {
   // Labels, frames and headers of the pages: no code refers to them.
   std::vector<std::unique_ptr<fw::Control>> decoration_;
   std::vector<uint32_t> messageIds_;  // of the filter's registered messages
+  // Files that did not load whole, by upper-cased path: where the original goes.
+  std::map<std::string, std::string> damagedFiles_;
   template <class C>
   C& Decor(fw::Control* parent, const std::string& caption, fw::Rect bounds);
   void BuildOptionsWindow();

@@ -66,7 +66,7 @@ TEST_F(LinkStore, TreeFilesSurviveStartAndOkByteForByte) {
   EXPECT_EQ(os.FileBytes(Data("comp.dat")), compBytes);
 }
 
-TEST_F(LinkStore, DamagedLinksFileKeepsWhatWasReadAndSaysNothing) {
+TEST_F(LinkStore, DamagedLinksFileKeepsWhatWasReadAndSaysSoOnce) {
   std::vector<formats::TreeNodeData> links = {Node("One", "ProgLink", "C:\\a.exe", 5),
                                               Node("Two", "ProgLink", "C:\\b.exe", 5)};
   std::string bytes = formats::EncodeTree(links);
@@ -76,7 +76,8 @@ TEST_F(LinkStore, DamagedLinksFileKeepsWhatWasReadAndSaysNothing) {
   TMainForm& f = StartAndSettle();
   ASSERT_GE(f.LinksTree.Items().Count(), 1);
   EXPECT_EQ(f.LinksTree.Items().Item(0).Text, "One");
-  EXPECT_TRUE(dialogs.shown.empty());
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, fw::MsgKind::Error);
 }
 
 TEST_F(LinkStore, FailedSaveIsReportedKeepsTheWindowOpenAndTheOldFileWhole) {

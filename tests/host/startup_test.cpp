@@ -175,14 +175,6 @@ TEST_F(Startup, SettingsFileIsReadAsTheOptionsWindowShowsIt) {
   }
 }
 
-TEST_F(Startup, HugeSettingsFileGivesTheDefaults) {
-  std::string huge = "[Menu]\r\nRun=Middle\r\n" + std::string(3 << 20, 'x');
-  Ini(huge);
-  TMainForm& f = Start();
-  EXPECT_EQ(f.HotkeyBox.ItemIndex(), 1);
-  // An unreadable file is not overwritten.
-  EXPECT_EQ(Ini().size(), huge.size());
-}
 
 class Lifecycle : public ::testing::Test, public AppFixture {};
 

@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "base/winpath.h"
+#include "framework/atomic_save.h"
 #include "framework/guard.h"
 
 namespace headless {
@@ -174,14 +175,82 @@ std::optional<std::string> Os::ReadFile(const std::string& path, size_t maxBytes
   return it->second.bytes;
 }
 
+namespace {
+
+// The save steps over the in-memory files, failing the step the test chose.
+class FakeFileSteps : public fw::FileSteps {
+ public:
+  FakeFileSteps(Os& os, std::map<std::string, Os::File>& files, Os::SaveFault fault)
+      : os_(os), files_(files), fault_(fault) {}
+
+  bool Create(const std::string& path) override {
+    if (os_.FolderReadOnly(path)) return false;
+    auto it = files_.find(Os::Key(path));
+    if (it != files_.end() && it->second.readOnly) return false;
+    open_ = &files_[Os::Key(path)];
+    *open_ = Os::File{{}, false, path};
+    return fault_ != Os::SaveFault::Create;
+  }
+  bool Write(const char* data, std::size_t size, std::size_t& written) override {
+    written = 0;
+    if (!open_ || fault_ == Os::SaveFault::Write) return false;
+    if (fault_ == Os::SaveFault::ShortWrite) {
+      // Half of the first write lands, then the disk is full.
+      if (!open_->bytes.empty()) return true;
+      size /= 2;
+    }
+    open_->bytes.append(data, size);
+    written = size;
+    return true;
+  }
+  bool Flush() override { return fault_ != Os::SaveFault::Flush; }
+  void Close() override { open_ = nullptr; }
+  bool Replace(const std::string& from, const std::string& to) override {
+    if (fault_ == Os::SaveFault::Replace) return false;
+    auto source = files_.find(Os::Key(from));
+    if (source == files_.end()) return false;
+    auto target = files_.find(Os::Key(to));
+    if (target != files_.end() && target->second.readOnly) return false;
+    const std::string name = target != files_.end() ? target->second.path : to;
+    Os::File moved = std::move(source->second);
+    files_.erase(source);
+    moved.path = name;
+    files_[Os::Key(to)] = std::move(moved);
+    return true;
+  }
+  void Remove(const std::string& path) override { files_.erase(Os::Key(path)); }
+
+ private:
+  Os& os_;
+  std::map<std::string, Os::File>& files_;
+  Os::SaveFault fault_;
+  Os::File* open_ = nullptr;
+};
+
+}  // namespace
+
 bool Os::WriteFileAtomic(const std::string& path, const std::string& bytes) {
-  auto it = files_.find(Key(path));
-  if (it != files_.end() && it->second.readOnly) return false;
-  if (FolderReadOnly(path)) return false;
-  File& file = files_[Key(path)];
-  file.bytes = bytes;
-  if (file.path.empty()) file.path = path;
+  FakeFileSteps steps(*this, files_, saveFault);
+  if (!fw::SaveAtomically(steps, path, bytes)) return false;
+  ++saves;
+  ++savesOf[Key(path)];
   return true;
+}
+
+bool Os::MoveFileAside(const std::string& from, const std::string& to) {
+  auto source = files_.find(Key(from));
+  if (source == files_.end() || files_.count(Key(to)) || FolderReadOnly(to)) return false;
+  File moved = std::move(source->second);
+  files_.erase(source);
+  moved.path = to;
+  files_[Key(to)] = std::move(moved);
+  return true;
+}
+
+std::vector<std::string> Os::FilePaths() const {
+  std::vector<std::string> paths;
+  for (const auto& [key, file] : files_) paths.push_back(file.path);
+  return paths;
 }
 
 void Os::PutFile(const std::string& path, const std::string& bytes, bool readOnly) {

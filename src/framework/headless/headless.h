@@ -100,6 +100,8 @@ class Os : public fw::Os {
   bool FileExists(const std::string& path) override;
   std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes) override;
   bool WriteFileAtomic(const std::string& path, const std::string& bytes) override;
+  bool MoveFileAside(const std::string& from, const std::string& to) override;
+  fw::DateTime LocalTime() override { return now; }
   std::optional<uint32_t> CallLibrary(const std::string& libraryPath, const std::string& exportName,
                                       const fw::LibArg& arg) override;
   void SetHook(int value) override { hookCalls.push_back(value); }
@@ -130,6 +132,13 @@ class Os : public fw::Os {
     std::string path;  // as first written, for folder listings
   };
   void PutFile(const std::string& path, const std::string& bytes, bool readOnly = false);
+  // The step of every save that fails (ShortWrite: the disk fills up halfway).
+  enum class SaveFault { None, Create, Write, ShortWrite, Flush, Replace } saveFault = SaveFault::None;
+  int saves = 0;  // files saved whole, by path
+  std::map<std::string, int> savesOf;
+  fw::DateTime now{2026, 12, 12, 17, 45, 2};
+  // Every file's path as first written, in name order.
+  std::vector<std::string> FilePaths() const;
   std::optional<std::string> FileBytes(const std::string& path) const;
   void RemoveFile(const std::string& path);
   // Folders that accept no new files (an unwritable program folder).
@@ -261,9 +270,11 @@ class Os : public fw::Os {
   bool exitAccepted = true;
   // ---- end of the system components
 
- private:
+  // How the fake file system names and guards its files.
   static std::string Key(const std::string& path);
   bool FolderReadOnly(const std::string& path) const;
+
+ private:
   std::map<std::string, File> files_;
   std::map<std::string, std::map<std::string, Export>> libraries_;
 };

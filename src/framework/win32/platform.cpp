@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/atomic_save.h"
 #include "framework/dialogs.h"
 #include "framework/guard.h"
 #include "framework/os.h"
@@ -101,6 +102,33 @@ constexpr wchar_t kInstanceMutex[] = L"Local\\Stavlo.SingleInstance";
 constexpr wchar_t kShowOptionsMessage[] = L"Stavlo.ShowOptions";
 constexpr wchar_t kOptionsClass[] = L"TMainForm";
 
+// The steps of a save on the real file system. ReplaceFile is not used: in
+// Wine it moves the old file away before the new one is in place.
+class FileSteps : public fw::FileSteps {
+ public:
+  bool Create(const std::string& path) override {
+    file_.Reset(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file_.Valid();
+  }
+  bool Write(const char* data, size_t size, size_t& written) override {
+    DWORD n = 0;
+    const bool ok = WriteFile(file_.Get(), data, static_cast<DWORD>(size), &n, nullptr) != FALSE;
+    written = n;
+    return ok;
+  }
+  bool Flush() override { return FlushFileBuffers(file_.Get()) != FALSE; }
+  void Close() override { file_.Reset(); }
+  bool Replace(const std::string& from, const std::string& to) override {
+    return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+  }
+  void Remove(const std::string& path) override { DeleteFileW(Wide(path).c_str()); }
+
+ private:
+  KernelHandle file_;
+};
+
 class Win32Os : public fw::Os {
  public:
   explicit Win32Os(SetHookFunction setHook) : setHook_(setHook) {}
@@ -140,37 +168,21 @@ class Win32Os : public fw::Os {
   }
 
   bool WriteFileAtomic(const std::string& path, const std::string& bytes) override {
-    std::wstring target = Wide(path);
-    DWORD attrs = GetFileAttributesW(target.c_str());
+    DWORD attrs = GetFileAttributesW(Wide(path).c_str());
     if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
       return false;
-    std::wstring temp = target + L".new~";
-    {
-      KernelHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-      if (!file) return false;
-      size_t done = 0;
-      while (done < bytes.size()) {
-        DWORD n = 0;
-        DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
-        if (!WriteFile(file.Get(), bytes.data() + done, want, &n, nullptr) || n == 0) {
-          file.Reset();
-          DeleteFileW(temp.c_str());
-          return false;
-        }
-        done += n;
-      }
-      if (!FlushFileBuffers(file.Get())) {
-        file.Reset();
-        DeleteFileW(temp.c_str());
-        return false;
-      }
-    }
-    if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      DeleteFileW(temp.c_str());
-      return false;
-    }
-    return true;
+    FileSteps steps;
+    return fw::SaveAtomically(steps, path, bytes);
+  }
+
+  bool MoveFileAside(const std::string& from, const std::string& to) override {
+    return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
+  }
+
+  fw::DateTime LocalTime() override {
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
   }
 
   std::optional<std::string> ReadFileStart(const std::string& path, size_t maxBytes) override {

@@ -2,6 +2,7 @@
 // would read and write it.
 #include "main/settings/settings_file.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "base/text.h"
@@ -12,8 +13,9 @@
 
 namespace {
 
-// Larger files are not settings files; they read as missing.
-constexpr size_t kMaxIniBytes = 1 << 20;
+// The system's profile functions read files of many megabytes; no settings file
+// of this program comes near this, so a larger one is damaged, not settings.
+constexpr size_t kMaxIniBytes = 32u << 20;
 
 std::string Cp(const std::string& utf8) {
   auto cp = base::Utf8ToCp1251(utf8);
@@ -26,41 +28,32 @@ struct CheckSetting {
   const char* section;
   const char* key;
   const char* defaultValue;
+  int saveRank;  // OK writes them in this order; they are loaded in table order
 };
 
-// In the order they are loaded.
-const CheckSetting kLoadedChecks[] = {
-    {&TMainForm::ThemeCheck, "Theme", "On", "Yes"},
-    {&TMainForm::ZastCheck, "View", "Logo", "Yes"},
-    {&TMainForm::ConfirmCheck, "DelConfirm", "On", "No"},
-    {&TMainForm::TrayRMCheck, "MenuInTray", "On", "No"},
-    {&TMainForm::HKeyCheck, "Menu", "HotKeyOn", "Yes"},
-    {&TMainForm::PathCheck, "Menu", "FolderPath", "No"},
-    {&TMainForm::OrderCheck, "Menu", "ProgSecond", "No"},
-    {&TMainForm::ExplorCheck, "Menu", "InExplorer", "No"},
-    {&TMainForm::ChkCheck, "View", "CheckLinks", "Yes"},
-    {&TMainForm::FoldCheck, "View", "HotFolders", "Yes"},
-    {&TMainForm::MinCheck, "Menu", "MaWindow", "No"},
-    {&TMainForm::FileCheck, "Menu", "RecentDcs", "No"},
-    {&TMainForm::EmptyCheck, "Menu", "EmptyRecentDcs", "No"},
+const CheckSetting kCheckSettings[] = {
+    {&TMainForm::ThemeCheck, "Theme", "On", "Yes", 0},
+    {&TMainForm::ZastCheck, "View", "Logo", "Yes", 1},
+    {&TMainForm::ConfirmCheck, "DelConfirm", "On", "No", 2},
+    {&TMainForm::TrayRMCheck, "MenuInTray", "On", "No", 3},
+    {&TMainForm::HKeyCheck, "Menu", "HotKeyOn", "Yes", 4},
+    {&TMainForm::PathCheck, "Menu", "FolderPath", "No", 5},
+    {&TMainForm::OrderCheck, "Menu", "ProgSecond", "No", 6},
+    {&TMainForm::ExplorCheck, "Menu", "InExplorer", "No", 7},
+    {&TMainForm::ChkCheck, "View", "CheckLinks", "Yes", 11},
+    {&TMainForm::FoldCheck, "View", "HotFolders", "Yes", 12},
+    {&TMainForm::MinCheck, "Menu", "MaWindow", "No", 8},
+    {&TMainForm::FileCheck, "Menu", "RecentDcs", "No", 9},
+    {&TMainForm::EmptyCheck, "Menu", "EmptyRecentDcs", "No", 10},
 };
 
-// In the order they are saved on OK.
-const CheckSetting kSavedChecks[] = {
-    {&TMainForm::ThemeCheck, "Theme", "On", ""},
-    {&TMainForm::ZastCheck, "View", "Logo", ""},
-    {&TMainForm::ConfirmCheck, "DelConfirm", "On", ""},
-    {&TMainForm::TrayRMCheck, "MenuInTray", "On", ""},
-    {&TMainForm::HKeyCheck, "Menu", "HotKeyOn", ""},
-    {&TMainForm::PathCheck, "Menu", "FolderPath", ""},
-    {&TMainForm::OrderCheck, "Menu", "ProgSecond", ""},
-    {&TMainForm::ExplorCheck, "Menu", "InExplorer", ""},
-    {&TMainForm::MinCheck, "Menu", "MaWindow", ""},
-    {&TMainForm::FileCheck, "Menu", "RecentDcs", ""},
-    {&TMainForm::EmptyCheck, "Menu", "EmptyRecentDcs", ""},
-    {&TMainForm::ChkCheck, "View", "CheckLinks", ""},
-    {&TMainForm::FoldCheck, "View", "HotFolders", ""},
-};
+std::vector<const CheckSetting*> InSaveOrder() {
+  std::vector<const CheckSetting*> rows;
+  for (const auto& c : kCheckSettings) rows.push_back(&c);
+  std::sort(rows.begin(), rows.end(),
+            [](const CheckSetting* a, const CheckSetting* b) { return a->saveRank < b->saveRank; });
+  return rows;
+}
 
 const char* YesNo(bool yes) { return yes ? "Yes" : "No"; }
 
@@ -97,18 +90,33 @@ std::string TMainForm::ReadIniValue(const std::string& section, const std::strin
 
 void TMainForm::WriteIniValue(const std::string& section, const std::string& key,
                               const std::string& value) {
+  WriteIniValues({{section, key, value}});
+}
+
+void TMainForm::WriteIniValues(const std::vector<IniValue>& values) {
   fw::Guarded([&] {
     std::string path = IniPath();
     std::string bytes;
-    const bool exists = os.FileExists(path);
+    bool exists = os.FileExists(path);
     if (exists) {
       auto existing = os.ReadFile(path, kMaxIniBytes);
-      // Rewriting a file we cannot read would lose what it holds.
-      if (!existing) return;
-      bytes = *existing;
+      if (!existing) {
+        // Rewriting a file we cannot read would lose what it holds, unless it
+        // is one found damaged at start-up, which goes aside first.
+        if (!damagedFiles_.count(base::UpperCase(path))) return;
+        MoveDamagedFileAside(path);
+        exists = false;
+      } else {
+        bytes = *existing;
+      }
     }
-    auto updated = formats::IniWrite(bytes, Cp(section), Cp(key), Cp(value));
-    if (updated && (!exists || *updated != bytes)) os.WriteFileAtomic(path, *updated);
+    std::string updated = bytes;
+    for (const IniValue& v : values) {
+      auto next = formats::IniWrite(updated, Cp(v.section), Cp(v.key), Cp(v.value));
+      if (!next) return;
+      updated = std::move(*next);
+    }
+    if (!exists || updated != bytes) os.WriteFileAtomic(path, updated);
   });
 }
 
@@ -116,21 +124,24 @@ void TMainForm::LoadSettings() {
   // 1. Autostart, as the companion library knows it.
   if (auto r = CallCompanion("CheckAutorun")) AutorunCheck.SetChecked((*r & 0xFF) == 1);
 
+  // A settings file there but not readable whole is kept, and the defaults used.
+  if (os.FileExists(IniPath()) && !os.ReadFile(IniPath(), kMaxIniBytes)) KeepDamagedFile(IniPath(), 0);
+
   // 2. Gesture: a value other than the six selects nothing.
   HotkeyBox.SetItemIndex(-1);
+  const std::string gesture = ReadIniValue("Menu", "Run", "CtrlLeft");
   for (int index : kGestureReadOrder)
-    if (ReadIniValue("Menu", "Run", "CtrlLeft") == kGestureChoices[index].value)
-      HotkeyBox.SetItemIndex(index);
+    if (gesture == kGestureChoices[index].value) HotkeyBox.SetItemIndex(index);
 
   // 3. Check boxes.
-  for (const auto& c : kLoadedChecks)
+  for (const auto& c : kCheckSettings)
     (this->*c.box).SetChecked(ReadIniValue(c.section, c.key, c.defaultValue) == "Yes");
 
   // 4. Theme.
   ThemeBox.SetItemIndex(-1);
+  const std::string theme = ReadIniValue("Theme", "Theme", "WB");
   for (size_t i = 0; i < Themes().size(); ++i)
-    if (ReadIniValue("Theme", "Theme", "WB") == Themes()[i].code)
-      ThemeBox.SetItemIndex(static_cast<int>(i));
+    if (theme == Themes()[i].code) ThemeBox.SetItemIndex(static_cast<int>(i));
 
   // 5. Window position; a value that is no decimal integer gives 20.
   fw::Rect r = Form.Bounds();
@@ -150,8 +161,9 @@ void TMainForm::ApplyTheme() {
     TrayPopupMenu.Module = nullptr;
     return;
   }
+  const std::string chosen = ReadIniValue("Theme", "Theme", "WB");
   for (const auto& theme : Themes()) {
-    if (ReadIniValue("Theme", "Theme", "WB") == theme.code) {
+    if (chosen == theme.code) {
       ProgMenu.Module = &(this->*theme.module);
       TrayPopupMenu.Module = &(this->*theme.module);
     }
@@ -165,17 +177,22 @@ void TMainForm::SaveSettings() {
     else
       CallCompanion("DelAutor");
   });
+  std::vector<IniValue> values;
   int gesture = HotkeyBox.ItemIndex();
-  if (gesture >= 0) WriteIniValue("Menu", "Run", kGestureChoices[gesture].value);
-  for (const auto& c : kSavedChecks) WriteIniValue(c.section, c.key, YesNo((this->*c.box).Checked()));
+  if (gesture >= 0) values.push_back({"Menu", "Run", kGestureChoices[gesture].value});
+  for (const CheckSetting* c : InSaveOrder())
+    values.push_back({c->section, c->key, YesNo((this->*c->box).Checked())});
   int theme = ThemeBox.ItemIndex();
-  if (theme >= 0) WriteIniValue("Theme", "Theme", Themes()[theme].code);
-  WriteIniValue("View", "WTop", std::to_string(Form.Bounds().top));
-  WriteIniValue("View", "WLeft", std::to_string(Form.Bounds().left));
+  if (theme >= 0) values.push_back({"Theme", "Theme", Themes()[theme].code});
+  values.push_back({"View", "WTop", std::to_string(Form.Bounds().top)});
+  values.push_back({"View", "WLeft", std::to_string(Form.Bounds().left)});
+  WriteIniValues(values);
 }
 
 void TMainForm::SaveSettingsOnHide() {
+  std::vector<IniValue> values;
   int gesture = HotkeyBox.ItemIndex();
-  if (gesture >= 0) WriteIniValue("Menu", "Run", kGestureChoices[gesture].value);
-  WriteIniValue("Theme", "On", YesNo(ThemeCheck.Checked()));
+  if (gesture >= 0) values.push_back({"Menu", "Run", kGestureChoices[gesture].value});
+  values.push_back({"Theme", "On", YesNo(ThemeCheck.Checked())});
+  WriteIniValues(values);
 }

@@ -54,19 +54,24 @@ void FromData(const formats::TreeNodeData& d, fw::TreeNode& n) {
 void TMainForm::SaveTreeToFile(fw::TreeView& tree, const std::string& path) {
   std::vector<formats::TreeNodeData> roots;
   for (int i = 0; i < tree.Items().Count(); ++i) roots.push_back(ToData(tree.Items().Item(i)));
-  if (!os.WriteFileAtomic(path, formats::EncodeTree(roots)))
-    throw std::runtime_error("Cannot create file " + path);
+  const std::string bytes = formats::EncodeTree(roots);
+  MoveDamagedFileAside(path);
+  if (!os.WriteFileAtomic(path, bytes)) throw std::runtime_error("Cannot create file " + path);
 }
 
 void TMainForm::LoadTreeFromFile(fw::TreeView& tree, const std::string& path) {
   auto bytes = os.ReadFile(path, kMaxTreeFileBytes);
-  if (!bytes) throw std::runtime_error("Cannot open file " + path);
+  if (!bytes) {
+    // There, but too large or not readable now: none of it may be written over.
+    if (os.FileExists(path)) KeepDamagedFile(path, 0);
+    throw std::runtime_error("Cannot open file " + path);
+  }
   tree.Clear();
-  formats::TreeDecodeResult read = formats::DecodeTree(*bytes);
-  // The nodes read before an error stay.
+  formats::TreeLoadResult read = formats::LoadTree(*bytes);
+  // What could be read stays and is used.
   for (const auto& root : read.roots) FromData(root, tree.Items().AddChild());
   tree.NodesChanged();
-  if (!read.ok()) throw std::runtime_error("Read error in " + path);
+  if (!read.whole) KeepDamagedFile(path, read.nodes);
 }
 
 void TMainForm::LoadBuiltinComponents() {

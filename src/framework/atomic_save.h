@@ -1,0 +1,34 @@
+#pragma once
+// Saving a file whole or not at all: a temporary file beside the target,
+// written and flushed, then put in the target's place in one step. Every file
+// the user keeps is saved this way; the steps are the backend's, the order and
+// the clean-up after a failed step are here, where tests can fail each step.
+#include <cstddef>
+#include <string>
+
+namespace fw {
+
+class FileSteps {
+ public:
+  virtual ~FileSteps() = default;
+  // Creates (or empties) a file and opens it for writing.
+  virtual bool Create(const std::string& path) = 0;
+  // Writes some of the bytes to the open file; false on an error. A step that
+  // writes nothing without an error counts as one too.
+  virtual bool Write(const char* data, std::size_t size, std::size_t& written) = 0;
+  // Makes what was written reach the disk.
+  virtual bool Flush() = 0;
+  virtual void Close() = 0;
+  // Puts from in to's place in one step, replacing to if it is there.
+  virtual bool Replace(const std::string& from, const std::string& to) = 0;
+  virtual void Remove(const std::string& path) = 0;
+};
+
+// The temporary file a save of path writes first.
+std::string TemporaryFileFor(const std::string& path);
+
+// True when path now holds bytes. On false, a previous file at path is as it
+// was and no temporary file is left.
+bool SaveAtomically(FileSteps& steps, const std::string& path, const std::string& bytes);
+
+}  // namespace fw
