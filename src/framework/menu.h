@@ -21,10 +21,19 @@ constexpr unsigned kOdsGrayed = 0x0002;
 constexpr unsigned kOdsDisabled = 0x0004;
 constexpr unsigned kOdsChecked = 0x0008;
 
+// DrawText flags the drawing of items uses.
+constexpr unsigned kDtSingleLine = 0x0020;
+constexpr unsigned kDtEndEllipsis = 0x8000;
+
+// The widest a menu item may be on a work area of this width: half of it, so
+// a long caption never makes a menu wider than the screen; it is shortened.
+constexpr int MenuItemWidthLimit(int workAreaWidth) { return workAreaWidth / 2; }
+
 struct MeasureItemArgs {
   const MenuItem& item;
   int width;   // in: the menu's own measurement; out: what the item takes
   int height;
+  int maxWidth = 0;  // the widest it may be (0: no limit); wider captions are shortened
   bool barVisible = false;
   bool defaultMeasure = true;
 };

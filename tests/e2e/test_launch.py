@@ -95,9 +95,9 @@ class LaunchCase(StartupCase):
             return []
         return [json.loads(line) for line in log.read_text("utf-8").splitlines() if line]
 
-    def start(self, settings=None):
+    def start(self, settings=None, seconds=30):
         program, menu = self.start_ready(settings or self.SETTINGS,
-                                         lambda: bench.click(*self.AT, button=2))
+                                         lambda: bench.click(*self.AT, button=2), seconds)
         self.close_menu()
         return program
 
@@ -367,7 +367,9 @@ class MenuTiming(LaunchCase):
             folder = bench.ProgramFolder("%s.%d" % (self.case_name, size))
             self.lay_out(["link Ссылка %04d | %s" % (i, target) for i in range(size)], folder)
             self.folder = folder
-            self.start()
+            # Start-up asks the shell for every link's icon: a thousand take a
+            # while, longer still for the 32-bit build.
+            self.start(seconds=30 + size * 0.1)
             times = [self.time_one_click() for _ in range(self.TRIES)]
             self.folder.screenshot("menu-%d" % size)
             bench.end_programs(LEFT_OVER)

@@ -27,14 +27,14 @@ def differs(a, b, by=24):
 
 
 class StartupCase(bench.ProgramCase):
-    def start_ready(self, settings, gesture_click):
+    def start_ready(self, settings, gesture_click, seconds=30):
         """Starts the program and waits until gestures work: start-up ignores them
         for a few seconds, so the gesture is repeated until the menu opens.
         Returns the program and the first menu."""
         self.folder.write_ini(settings)
         program = self.folder.start()
         bench.wait_for_window(own("TMainForm"), timeout=30, what="options window created")
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + seconds
         while True:
             self.assertTrue(program.running(), "the program ended during start-up")
             gesture_click()
@@ -44,7 +44,7 @@ class StartupCase(bench.ProgramCase):
             except AssertionError:
                 if time.monotonic() > deadline:
                     self.folder.screenshot("no-menu")
-                    self.fail("no launch menu within 30 s of start-up")
+                    self.fail("no launch menu within %d s of start-up" % seconds)
 
     def close_menu(self):
         bench.key("Escape")

@@ -182,7 +182,7 @@ TEST_F(MenuThemes, TextPlacementFontAndFrameFollowTheState) {
     EXPECT_EQ(RectText(t.rect), RectText(c.text));
     EXPECT_COLOR(t.color, c.color);
     EXPECT_EQ(t.bold, c.bold);
-    EXPECT_EQ(t.flags, 0u);
+    EXPECT_EQ(t.flags, fw::kDtEndEllipsis) << "shortened only where the item is narrower";
     EXPECT_TRUE(t.brushClear);
     if (c.state & fw::kOdsSelected) {
       EXPECT_COLOR(canvas.Pixel(10, 5), 0xFF0000);
@@ -425,14 +425,21 @@ TEST_F(MenuThemes, MeasuringKeepsSeparatorsAndWidensItems) {
     bool enabled;
     int width, height;        // the menu's own measurement
     int outWidth, outHeight;  // what the theme makes of it
+    int maxWidth = 0;         // the limit the menu hands over
   };
+  const std::string longCaption = " " + std::string(300, 'W');
+  const int limit = fw::MenuItemWidthLimit(1024);
   const Case cases[] = {
       {"separator", "-", "", true, 50, 12, 50, 12},
       {"labelled separator", "-", "Игры", true, 70, 14, 70, 14},
       {"item", " Блокнот", "", true, 80, 17, 112, 22},
       {"disabled item", " Выход", "", false, 61, 19, 93, 22},
       {"dash and more is no separator", "--", "", true, 40, 12, 72, 22},
+      {"caption far wider than the limit", longCaption, "", true, 1600, 17, limit, 22, limit},
+      {"exactly at the limit", " Блокнот", "", true, limit - 32, 17, limit, 22, limit},
+      {"just below the limit", " Блокнот", "", true, limit - 33, 17, limit - 1, 22, limit},
   };
+  EXPECT_EQ(limit, 512);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fw::MenuItem& item = Item(c.caption, c.hint);
@@ -440,6 +447,7 @@ TEST_F(MenuThemes, MeasuringKeepsSeparatorsAndWidensItems) {
     for (const ThemeRow& row : kThemeRows) {
       SCOPED_TRACE(row.module);
       fw::MeasureItemArgs args{item, c.width, c.height};
+      args.maxWidth = c.maxWidth;
       (f.*row.member).OnMeasureItem(args);
       EXPECT_EQ(args.width, c.outWidth);
       EXPECT_EQ(args.height, c.outHeight);

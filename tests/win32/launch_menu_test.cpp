@@ -45,13 +45,15 @@ RECT g_menuRect{};
 
 void ReadMenu(HMENU menu, const std::string& indent) {
   for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-    wchar_t text[256] = L"";
     MENUITEMINFOW mii{};
     mii.cbSize = sizeof(mii);
     mii.fMask = MIIM_STRING | MIIM_FTYPE | MIIM_SUBMENU;
-    mii.dwTypeData = text;
-    mii.cch = 255;
+    GetMenuItemInfoW(menu, i, TRUE, &mii);  // the length of the text
+    std::wstring text(mii.cch + 1, L'\0');
+    mii.dwTypeData = text.data();
+    mii.cch = static_cast<UINT>(text.size());
     GetMenuItemInfoW(menu, i, TRUE, &mii);
+    text.resize(mii.cch);
     g_seen.push_back(indent + ((mii.fType & MFT_SEPARATOR) ? std::string("-") : win32::Narrow(text)));
     if (mii.hSubMenu) ReadMenu(mii.hSubMenu, indent + "  ");
   }
@@ -154,6 +156,47 @@ TEST(LaunchMenuOnScreen, ItemsStandInTreeOrderWithTheirTexts) {
     EXPECT_GE(g_menuRect.bottom - g_menuRect.top, 4 * 22 + 2 * 12) << "the menu is as tall as its items";
   }
   app.MainForm = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A caption far wider than the screen: the menu stays within half the work
+// area and the item still carries its whole text.
+TEST(LaunchMenuOnScreen, LongCaptionsAreShortenedNotWidened) {
+  headless::Application happ;
+  headless::Dialogs hdialogs;
+  headless::Os hos;
+  fw::Platform hplatform{happ, hdialogs, hos};
+  TMainForm form(hplatform);
+
+  win32::Win32Platform platform(nullptr);
+  fw::Application& app = platform.Get().app;
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int limit = fw::MenuItemWidthLimit(work.right - work.left);
+  std::string caption = " Очень длинное имя";
+  while (caption.size() < 600) caption += " и ещё длиннее";
+
+  for (const fw::DrawModule* m : {static_cast<const fw::DrawModule*>(nullptr), static_cast<const fw::DrawModule*>(&form.WhiteBlue)}) {
+    SCOPED_TRACE(m ? "owner-drawn" : "drawn by the system");
+    fw::PopupMenu menu(app);
+    menu.Module = m;
+    menu.Items.Add(" Блокнот");
+    menu.Items.Add(caption);
+    g_seen.clear();
+    g_menuRect = {};
+    const int before = win32::LiveHandles().Total();
+    SetTimer(nullptr, 0, 300, &ReadOpenMenu);
+    menu.Popup({40, 40});
+    EXPECT_EQ(g_seen, (std::vector<std::string>{" Блокнот", caption}));
+    const int width = g_menuRect.right - g_menuRect.left;
+    EXPECT_GT(width, limit / 2) << "the long item takes the room it may";
+    // The menu's frame and margins come on top of its items.
+    EXPECT_LE(width, limit + 32) << "wider than half the work area";
+    EXPECT_EQ(win32::LiveHandles().Total(), before);
+  }
 }
 
 }  // namespace

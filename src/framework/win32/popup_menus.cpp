@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "framework/image_list.h"
@@ -26,6 +27,9 @@ struct BuiltMenu {
   const fw::PopupMenu* source = nullptr;
   std::vector<Icon> icons;
   std::map<UINT, fw::MenuItem*> items;
+  // Items of a system-drawn menu too wide for it, drawn shortened by us.
+  std::set<UINT> shortened;
+  int maxWidth = 0;
   // Made once a menu, not once an item: a long menu measures every item.
   Font normal = MenuFont(false), bold = MenuFont(true);
   MemoryDc measuring = MemoryDc(CreateCompatibleDC(nullptr));
@@ -33,6 +37,14 @@ struct BuiltMenu {
 
 // The one menu being tracked: menus are modal, so one is enough.
 BuiltMenu* tracked = nullptr;
+
+// The width the menu itself gives an item: its image, a gap and its text.
+int MeasuredWidth(const fw::MenuItem& item, BuiltMenu& built) {
+  DcCanvas canvas(built.measuring.Get(), built.normal.Get(), built.bold.Get());
+  const fw::Point text =
+      canvas.TextExtent(item.ShortCut.empty() ? item.Caption : item.Caption + "    " + item.ShortCut);
+  return fw::Image::kSize + kImageGap + text.x + kTextPadding;
+}
 
 void FillMenu(HMENU hmenu, fw::MenuItem& parent, BuiltMenu& built, UINT& nextId) {
   const fw::ImageList* images = built.source->Images;
@@ -55,7 +67,10 @@ void FillMenu(HMENU hmenu, fw::MenuItem& parent, BuiltMenu& built, UINT& nextId)
     }
     mii.fMask |= MIIM_STRING;
     mii.dwTypeData = text.data();
-    mii.fType = ownerDrawn ? MFT_OWNERDRAW : MFT_STRING;
+    // Too wide for the screen: drawn by us, shortened, its text still whole.
+    const bool shorten = !ownerDrawn && MeasuredWidth(item, built) > built.maxWidth;
+    if (shorten) built.shortened.insert(mii.wID);
+    mii.fType = ownerDrawn || shorten ? MFT_OWNERDRAW : MFT_STRING;
     mii.fState = (item.Enabled ? MFS_ENABLED : MFS_DISABLED) | (item.Checked ? MFS_CHECKED : 0);
     if (item.Count() > 0) {
       HMENU sub = CreatePopupMenu();  // owned by its parent once attached
@@ -63,7 +78,7 @@ void FillMenu(HMENU hmenu, fw::MenuItem& parent, BuiltMenu& built, UINT& nextId)
       mii.fMask |= MIIM_SUBMENU;
       mii.hSubMenu = sub;
     }
-    if (!ownerDrawn && images && images->Get(item.ImageIndex)) {
+    if (!ownerDrawn && !shorten && images && images->Get(item.ImageIndex)) {
       built.icons.push_back(MakeIcon(*images->Get(item.ImageIndex)));
       mii.fMask |= MIIM_BITMAP | MIIM_DATA;
       mii.hbmpItem = HBMMENU_CALLBACK;
@@ -75,7 +90,8 @@ void FillMenu(HMENU hmenu, fw::MenuItem& parent, BuiltMenu& built, UINT& nextId)
 
 // The owner-drawn item of the tracked menu a message is about, or null.
 fw::MenuItem* OwnerDrawnItem(UINT ctlType, UINT itemId) {
-  if (ctlType != ODT_MENU || !tracked || !tracked->source->Module) return nullptr;
+  if (ctlType != ODT_MENU || !tracked) return nullptr;
+  if (!tracked->source->Module && !tracked->shortened.count(itemId)) return nullptr;
   auto it = tracked->items.find(itemId);
   return it == tracked->items.end() ? nullptr : it->second;
 }
@@ -88,10 +104,8 @@ void DefaultMeasure(const fw::MenuItem& item, int& width, int& height) {
     return;
   }
   DcCanvas canvas(tracked->measuring.Get(), tracked->normal.Get(), tracked->bold.Get());
-  const fw::Point text =
-      canvas.TextExtent(item.ShortCut.empty() ? item.Caption : item.Caption + "    " + item.ShortCut);
-  width = fw::Image::kSize + kImageGap + text.x + kTextPadding;
-  height = std::max<int>(GetSystemMetrics(SM_CYMENU), std::max<int>(text.y, fw::Image::kSize) + 4);
+  width = MeasuredWidth(item, *tracked);
+  height = std::max<int>(GetSystemMetrics(SM_CYMENU), std::max<int>(canvas.TextExtent(item.Caption).y, fw::Image::kSize) + 4);
 }
 
 }  // namespace
@@ -99,6 +113,11 @@ void DefaultMeasure(const fw::MenuItem& item, int& width, int& height) {
 fw::MenuItem* TrackMenu(fw::PopupMenu& menu, fw::Point screen, HWND owner) {
   BuiltMenu built;
   built.source = &menu;
+  // The work area of the screen the menu opens on.
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromPoint(POINT{screen.x, screen.y}, MONITOR_DEFAULTTONEAREST), &monitor);
+  built.maxWidth = fw::MenuItemWidthLimit(monitor.rcWork.right - monitor.rcWork.left);
   built.menu = Menu(CreatePopupMenu());
   UINT nextId = kFirstMenuId;
   FillMenu(built.menu.Get(), menu.Items, built, nextId);
@@ -119,11 +138,14 @@ bool MeasureMenuItem(LPARAM lp) {
   int width = 0, height = 0;
   DefaultMeasure(*item, width, height);
   fw::MeasureItemArgs args{*item, width, height};
-  if (tracked->source->Module->OnMeasureItem) tracked->source->Module->OnMeasureItem(args);
+  args.maxWidth = tracked->maxWidth;
+  const fw::DrawModule* module = tracked->source->Module;
+  if (module && module->OnMeasureItem) module->OnMeasureItem(args);
   if (!args.defaultMeasure) {
     width = args.width;
     height = args.height;
   }
+  if (tracked->maxWidth > 0) width = std::min(width, tracked->maxWidth);
   mi->itemWidth = static_cast<UINT>(std::max(width, 0));
   mi->itemHeight = static_cast<UINT>(std::max(height, 1));
   return true;
@@ -138,7 +160,8 @@ bool DrawMenuItem(LPARAM lp) {
   fw::DrawItemArgs args{*item, tracked->source->Images, canvas,
                         {r.left, r.top, r.right - r.left, r.bottom - r.top},
                         di->itemState & (ODS_SELECTED | ODS_GRAYED | ODS_DISABLED | ODS_CHECKED)};
-  if (tracked->source->Module->OnDrawItem) tracked->source->Module->OnDrawItem(args);
+  const fw::DrawModule* module = tracked->source->Module;
+  if (module && module->OnDrawItem) module->OnDrawItem(args);
   if (args.defaultDraw) {
     // A module that leaves the item to the menu: a plain item as the system draws one.
     canvas.FillRect(args.rect, canvas.SystemColor((di->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHT : COLOR_MENU));
@@ -150,9 +173,10 @@ bool DrawMenuItem(LPARAM lp) {
         canvas.DrawImage(args.rect.left + 2, args.rect.top + (args.rect.height - fw::Image::kSize) / 2, *image);
       canvas.BrushClear = true;
       canvas.Font.color = canvas.SystemColor((di->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
-      canvas.DrawText(item->Caption, {args.rect.left + fw::Image::kSize + kImageGap, args.rect.top,
-                                      args.rect.width, args.rect.height},
-                      DT_SINGLELINE | DT_VCENTER);
+      const int textLeft = fw::Image::kSize + kImageGap;
+      canvas.DrawText(item->Caption, {args.rect.left + textLeft, args.rect.top,
+                                      args.rect.width - textLeft - kTextPadding / 2, args.rect.height},
+                      DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     }
   }
   return true;

@@ -111,6 +111,7 @@ void TMainForm::MeasureThemedItem(fw::MeasureItemArgs& args) {
   if (args.item.IsSeparator()) return;  // keeps the menu's own 12 (14 with a label) pixels
   args.height = 22;
   args.width += 32;
+  if (args.maxWidth > 0) args.width = std::min(args.width, args.maxWidth);
 }
 
 void TMainForm::DrawThemedItem(fw::DrawItemArgs& args, const MenuTheme& theme) {
@@ -161,7 +162,8 @@ void TMainForm::DrawThemedItem(fw::DrawItemArgs& args, const MenuTheme& theme) {
   text.top += d;
   text.height -= 2 * d;
   canvas.BrushClear = true;
-  canvas.DrawText(item.Caption, text, 0);
+  // Ends in "..." only where the item was made narrower than its caption.
+  canvas.DrawText(item.Caption, text, fw::kDtEndEllipsis);
 
   // Drawn enabled even for a disabled item, and after the text.
   if (args.images && item.ImageIndex != -1)
