@@ -33,14 +33,17 @@ class StartupCase(bench.ProgramCase):
         Returns the program and the first menu."""
         self.folder.write_ini(settings)
         program = self.folder.start()
+        return program, self.wait_ready(program, gesture_click, seconds)
+
+    def wait_ready(self, program, gesture_click, seconds=30):
+        """The first menu, once the started program takes gestures."""
         bench.wait_for_window(own("TMainForm"), timeout=30, what="options window created")
         deadline = time.monotonic() + seconds
         while True:
             self.assertTrue(program.running(), "the program ended during start-up")
             gesture_click()
             try:
-                menu = bench.wait_until(visible_menus, 1.5, "menu")[0]
-                return program, menu
+                return bench.wait_until(visible_menus, 1.5, "menu")[0]
             except AssertionError:
                 if time.monotonic() > deadline:
                     self.folder.screenshot("no-menu")
