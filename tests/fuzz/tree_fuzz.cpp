@@ -1,6 +1,7 @@
 // The tree-file reader from arbitrary bytes: what it keeps is always a tree
 // the writer can store and the reader gets back unchanged, no bigger than the
-// input warrants and never deeper than the bound.
+// input warrants and never deeper than the bound; so is what the program
+// loads of a damaged file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -63,6 +64,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(second.bytesRead == stored.size(), "the writer's stream was not read to its end");
   Check(second.roots == first.roots, "the tree changed through a save");
   Check(formats::EncodeTree(second.roots) == stored, "saving again changed the bytes");
+
+  // What the program loads, damaged or not, survives a save whole.
+  const formats::TreeLoadResult load = formats::LoadTree(input);
+  Check(Depth(load.roots) <= formats::kMaxTreeDepth, "loaded a tree deeper than the bound");
+  Check(!(load.whole && load.recovered), "a whole file counted as recovered");
+  if (load.whole) Check(load.roots == first.roots, "a whole file loaded other nodes than it holds");
+  if (load.recovered) Check(formats::EncodeTree(load.roots).size() <= size, "recovered more than the bytes hold");
+  const std::string saved = formats::EncodeTree(load.roots);
+  const formats::TreeLoadResult reloaded = formats::LoadTree(saved);
+  Check(reloaded.whole, "a saved tree does not load whole");
+  Check(reloaded.roots == load.roots, "the loaded tree changed through a save");
+  Check(reloaded.nodes == load.nodes, "the node count changed through a save");
 
   Check(formats::ExeKindOfBytes(input) <= formats::kExeWin32, "an unknown executable kind");
   return 0;

@@ -287,6 +287,45 @@ TEST(TreeFile, BytesAfterTheLastRootAreIgnored) {
   EXPECT_TRUE(got.roots == std::vector<TreeNodeData>{Leaf("only")});
 }
 
+// How the program loads a file: whole, or not whole and then either every node
+// recovered (only the root count was wrong: the nodes fill the bytes exactly)
+// or what DecodeTree read. Nothing is guessed beyond that.
+TEST(TreeFile, LoadTellsAWholeFileFromADamagedOneAndRecoversAWrongRootCount) {
+  std::vector<TreeNodeData> three = {Leaf("a"), Leaf("b"), Leaf("c")};
+  three[1].children = {Leaf("b1")};
+  const std::string whole = EncodeTree(three);
+  auto withCount = [&whole](std::int32_t n) {
+    std::string bytes = whole;
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((static_cast<std::uint32_t>(n) >> (8 * i)) & 0xFF);
+    return bytes;
+  };
+  struct Row {
+    const char* name;
+    std::string bytes;
+    bool whole, recovered;
+    std::size_t nodes;
+  };
+  const Row rows[] = {
+      {"whole", whole, true, false, 4},
+      {"count too small", withCount(1), false, true, 4},
+      {"count zero", withCount(0), false, true, 4},
+      {"count too large", withCount(9), false, true, 4},
+      {"count negative", withCount(-1), false, true, 4},
+      {"junk after the tree", whole + "junk", false, false, 4},
+      {"cut in the last node", whole.substr(0, whole.size() - 1), false, false, 4},
+      {"only the count: no nodes at all", whole.substr(0, 4), false, true, 0},
+      {"nothing", "", false, false, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const formats::TreeLoadResult got = formats::LoadTree(row.bytes);
+    EXPECT_EQ(got.whole, row.whole);
+    EXPECT_EQ(got.recovered, row.recovered);
+    EXPECT_EQ(got.nodes, row.nodes);
+    if (row.recovered && row.nodes) EXPECT_TRUE(got.roots == three);
+  }
+}
+
 // What a damaged file leaves: the nodes read so far, a node whose block is
 // cut or refused still standing with what it got.
 TEST(TreeFile, DamagedFilesKeepWhatWasRead) {
