@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 
 namespace base {
 namespace {
@@ -118,6 +119,12 @@ std::optional<std::string> Utf8ToCp1251(const std::string& utf8) {
     out += static_cast<char>(*byte);
   }
   return out;
+}
+
+std::string Utf8ToCp1251ForStorage(const std::string& utf8) {
+  auto cp = Utf8ToCp1251(utf8);
+  if (!cp) throw std::runtime_error("Текст не может быть сохранён в кодировке Windows-1251: " + utf8);
+  return *cp;
 }
 
 std::string Cp1251ToUtf8(const std::string& cp1251) {

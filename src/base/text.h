@@ -12,6 +12,9 @@ std::string Utf16ToUtf8(const std::u16string& utf16);
 // nullopt when a character has no Windows-1251 form: such text is refused, never
 // stored with '?' in it.
 std::optional<std::string> Utf8ToCp1251(const std::string& utf8);
+// The same for text about to be stored: throws std::runtime_error, saying in
+// Russian which text cannot be kept, when there is no Windows-1251 form.
+std::string Utf8ToCp1251ForStorage(const std::string& utf8);
 std::string Cp1251ToUtf8(const std::string& cp1251);
 
 // a..z only, as the program folds executable names.

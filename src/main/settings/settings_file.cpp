@@ -17,11 +17,7 @@ namespace {
 // of this program comes near this, so a larger one is damaged, not settings.
 constexpr size_t kMaxIniBytes = 32u << 20;
 
-std::string Cp(const std::string& utf8) {
-  auto cp = base::Utf8ToCp1251(utf8);
-  if (!cp) throw std::runtime_error("text not representable in Windows-1251");
-  return *cp;
-}
+std::string Cp(const std::string& utf8) { return base::Utf8ToCp1251ForStorage(utf8); }
 
 struct CheckSetting {
   fw::CheckBox TMainForm::*box;

@@ -11,11 +11,7 @@ namespace {
 // Larger files are no tree of this program.
 constexpr size_t kMaxTreeFileBytes = 64u << 20;
 
-std::string Cp(const std::string& utf8) {
-  auto cp = base::Utf8ToCp1251(utf8);
-  if (!cp) throw std::runtime_error("Текст не может быть сохранён в кодировке Windows-1251: " + utf8);
-  return *cp;
-}
+std::string Cp(const std::string& utf8) { return base::Utf8ToCp1251ForStorage(utf8); }
 
 formats::TreeNodeData ToData(const fw::TreeNode& n) {
   formats::TreeNodeData d;

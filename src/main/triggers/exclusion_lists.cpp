@@ -33,9 +33,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::string out;
   for (const auto& l : lines) {
-    auto cp = base::Utf8ToCp1251(l);
-    if (!cp) throw std::runtime_error("Текст не может быть сохранён в кодировке Windows-1251: " + l);
-    out += *cp + "\r\n";
+    out += base::Utf8ToCp1251ForStorage(l) + "\r\n";
   }
   return out;
 }
