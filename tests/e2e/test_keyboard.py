@@ -107,43 +107,37 @@ class LaunchMenuOverOtherPrograms(KeyboardCase):
 
 
 class LaunchMenuOverWindowsItOpened(KeyboardCase):
-    def start_with_components(self):
+    def open_from_windows_group(self, keys, predicate, what):
+        """Starts the program with the components; the component the keys reach in
+        " Windows" opens a window, which comes to the front."""
         self.layout()
         self.folder.write_bytes("Data/comp.dat", COMPONENTS)
         self.start()
+        self.open_menu(*self.AT)
+        self.keys(TO_WINDOWS + ["Right"] + keys + ["Return"])
+        window = bench.wait_for_window(lambda w: w.visible and predicate(w), 20, what)
+        bench.wait_until(lambda: bench.foreground() == window.hwnd, 5, "%s in front" % what)
+        return window
+
+    def keys_work_over(self, window, what, choice):
+        """Escape, then a choice, in menus opened over window."""
+        self.open_menu(*self.middle(window))
+        self.folder.screenshot("menu-over-" + what.replace(" ", "-"))
+        self.escape()
+        bench.wait_until(lambda: bench.foreground() == window.hwnd, 5,
+                         "%s has the keyboard again" % what)
+        self.open_menu(*self.middle(window))
+        self.choose(*choice)
 
     def test_keys_work_in_the_menu_opened_over_the_control_panel(self):
-        self.start_with_components()
-        self.open_menu(*self.AT)
-        self.keys(TO_WINDOWS + ["Right", "Return"])
-        panel = bench.wait_for_window(lambda w: w.exe.lower() == "control.exe" and w.visible
-                                      and w.title, timeout=20, what="the Control Panel")
-        bench.wait_until(lambda: bench.foreground() == panel.hwnd, 5, "the Control Panel in front")
-
-        self.open_menu(*self.middle(panel))
-        self.folder.screenshot("menu-over-the-control-panel")
-        self.escape()
-        bench.wait_until(lambda: bench.foreground() == panel.hwnd, 5,
-                         "the Control Panel has the keyboard again")
-        self.open_menu(*self.middle(panel))
-        self.choose(TO_ALPHA, "rec_a.exe", "--alpha")
+        panel = self.open_from_windows_group(
+            [], lambda w: w.exe.lower() == "control.exe" and w.title, "the control panel")
+        self.keys_work_over(panel, "the control panel", (TO_ALPHA, "rec_a.exe", "--alpha"))
 
     def test_keys_work_in_the_menu_opened_over_the_file_search_window(self):
-        self.start_with_components()
-        self.open_menu(*self.AT)
-        self.keys(TO_WINDOWS + ["Right", "Down", "Return"])
-        search = bench.wait_for_window(own("StavloFindFile", visible=True), 15,
-                                       "the file search window")
+        search = self.open_from_windows_group(["Down"], own("StavloFindFile"), "the file search")
         self.assertEqual(search.title, SEARCH_TITLE)
-        bench.wait_until(lambda: bench.foreground() == search.hwnd, 5, "file search in front")
-
-        self.open_menu(*self.middle(search))
-        self.folder.screenshot("menu-over-file-search")
-        self.escape()
-        bench.wait_until(lambda: bench.foreground() == search.hwnd, 5,
-                         "file search has the keyboard again")
-        self.open_menu(*self.middle(search))
-        self.choose(TO_BETA, "rec_b.exe", "-b")
+        self.keys_work_over(search, "the file search", (TO_BETA, "rec_b.exe", "-b"))
         bench.close(search.hwnd)
 
 
