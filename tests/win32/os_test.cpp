@@ -19,6 +19,7 @@
 
 #include "formats/exe_kind.h"
 #include "formats/shell_link.h"
+#include "framework/atomic_save.h"
 #include "framework/win32/handles.h"
 #include "framework/win32/icon_pixels.h"
 #include "framework/win32/images.h"
@@ -138,6 +139,34 @@ class OsShell : public OsFixture {};
 class OsIcons : public OsFixture {};
 class OsClassesRoot : public OsFixture {};
 class OsWindows : public OsFixture {};
+
+// Saves replace the file in one step and leave nothing beside; a save that
+// cannot happen leaves the old file; moving aside never replaces anything.
+TEST_F(OsFiles, SavesReplaceWholeAndMovesAsideNeverReplace) {
+  const std::string path = Narrow(Put(L"links.dat", "old"));
+  const std::string big(3 << 20, 'n');
+  EXPECT_TRUE(os.WriteFileAtomic(path, big));
+  EXPECT_EQ(os.ReadFile(path, 4 << 20), big);
+  EXPECT_FALSE(os.FileExists(fw::TemporaryFileFor(path)));
+
+  SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(os.WriteFileAtomic(path, "new"));
+  SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(os.ReadFile(path, 4 << 20), big);
+  EXPECT_FALSE(os.FileExists(fw::TemporaryFileFor(path)));
+
+  const std::string aside = path + ".damaged-1";
+  const std::string taken = Narrow(Put(L"links.dat.damaged-2", "earlier"));
+  EXPECT_FALSE(os.MoveFileAside(path, taken));
+  EXPECT_EQ(os.ReadFile(taken, 100), "earlier");
+  EXPECT_TRUE(os.MoveFileAside(path, aside));
+  EXPECT_FALSE(os.FileExists(path));
+  EXPECT_EQ(os.ReadFile(aside, 4 << 20), big);
+
+  const fw::DateTime now = os.LocalTime();
+  EXPECT_GE(now.year, 2020);
+  EXPECT_TRUE(now.month >= 1 && now.month <= 12 && now.day >= 1 && now.day <= 31);
+}
 
 TEST_F(OsFiles, ReadFileStartGivesAtMostTheFirstBytes) {
   const std::string path = Narrow(notepad_);
