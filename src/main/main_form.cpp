@@ -77,7 +77,7 @@ TMainForm::TMainForm(fw::Platform& p)
   LoadBuiltinComponents();
   WireEvents();
 
-  Form.Icon = *MenuImages.Get(5);
+  Form.Icon = *MenuImages.Get(kLauncherOnImage);
   if (!app.MainForm) app.MainForm = &Form;
   Form.Realize();
   TrayIcon.SetHint("Stavlo");
@@ -96,7 +96,7 @@ void TMainForm::BuildMenus() {
     ShowOptionsWindow();
   });
   ShowMenuItem->Name = "ShowMenuItem";
-  ShowMenuItem->ImageIndex = 5;
+  ShowMenuItem->ImageIndex = kLauncherOnImage;
   EnableMenuItem = &TrayPopupMenu.Items.Add(" Выключить", [this] { EnableMenuItemClick(); });
   EnableMenuItem->Name = "EnableMenuItem";
   TrayPopupMenu.Items.AddSeparator();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "main/menu/menu_images.h"
 #include "main/menu/themes.h"
 
 using fw::MsgResult;
@@ -33,7 +34,7 @@ TEST_F(Startup, FromAnEmptyFolderShowsSplashAndWhatsNewOnceAndUsesDefaults) {
   EXPECT_EQ(f.Form.Bounds().top, 20);
   EXPECT_EQ(f.Form.Bounds().left, 20);
   EXPECT_EQ(f.ProgMenu.Module, &f.WhiteBlue);
-  EXPECT_EQ(f.TrayIcon.ImageIndex(), 5);
+  EXPECT_EQ(f.TrayIcon.ImageIndex(), kLauncherOnImage);
   EXPECT_EQ(f.TrayIcon.Hint(), "Stavlo");
   EXPECT_TRUE(f.TrayIcon.Visible());
   EXPECT_TRUE(f.OptionsWindowShown);
@@ -240,7 +241,7 @@ TEST_F(Lifecycle, MinimiseCommandHidesTheWindowAndWritesTheGesture) {
   f.ShowOptionsWindow();
   f.HotkeyBox.SelectFromUser(4);
   fw::WindowMessage restore;
-  restore.message = {f.Form.Handle(), fw::kWmSysCommand, 0xF120, 0};  // SC_RESTORE: nothing
+  restore.message = {f.Form.Handle(), fw::kWmSysCommand, fw::kScRestore, 0};  // nothing
   app.SendToForm(f.Form, restore);
   EXPECT_TRUE(f.Form.Visible());
   fw::WindowMessage minimise;
@@ -306,14 +307,14 @@ TEST_F(Lifecycle, SwitchingOffAndOnChangesCaptionImageAndBalloon) {
   app.balloonLog.clear();
   f.EnableMenuItem->Click();
   EXPECT_EQ(f.EnableMenuItem->Caption, " Включить");
-  EXPECT_EQ(f.TrayIcon.ImageIndex(), 6);
+  EXPECT_EQ(f.TrayIcon.ImageIndex(), kLauncherOffImage);
   ASSERT_EQ(app.balloonLog.size(), 2u);  // shown, then hidden after three seconds
   EXPECT_EQ(app.balloonLog[0]->text, "Stavlo остановлен");
   EXPECT_EQ(app.balloonLog[0]->icon, fw::BalloonIcon::Warning);
   EXPECT_FALSE(app.balloonLog[1].has_value());
   f.EnableMenuItem->Click();
   EXPECT_EQ(f.EnableMenuItem->Caption, " Выключить");
-  EXPECT_EQ(f.TrayIcon.ImageIndex(), 5);
+  EXPECT_EQ(f.TrayIcon.ImageIndex(), kLauncherOnImage);
   EXPECT_EQ(app.balloonLog[2]->text, "Stavlo запущен");
   EXPECT_EQ(app.balloonLog[2]->icon, fw::BalloonIcon::Info);
 }

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "clicktap/gesture.h"
 #include "framework/guard.h"
+#include "framework/system_codes.h"
 #include "main/main_form.h"
 
 namespace {
@@ -45,7 +46,7 @@ void TMainForm::FormWindowMessage(fw::WindowMessage& wm, bool& handled) {
   const uint32_t id = wm.message.msg;
   if (id == fw::kWmSysCommand) {
     // The backend has done the usual handling already.
-    if ((wm.message.wParam & 0xFFF0) == fw::kScMinimize) Form.Hide();
+    if ((wm.message.wParam & fw::kScCommandMask) == fw::kScMinimize) Form.Hide();
     return;
   }
   if (id == fw::kWmCopyData) {

@@ -1,20 +1,20 @@
 // Start-up, showing and hiding the options window, switching the launcher off
 // and on, and shutdown.
 #include "framework/guard.h"
+#include "framework/system_codes.h"
 #include "main/main_form.h"
+#include "main/menu/menu_images.h"
 
 namespace {
 constexpr char kOn[] = " Выключить";
 constexpr char kOff[] = " Включить";
-constexpr int kImageOn = 5;
-constexpr int kImageOff = 6;
 }  // namespace
 
 bool TMainForm::LauncherOn() const { return EnableMenuItem->Caption == kOn; }
 
 void TMainForm::FormCreate() {
   fw::Guarded([&] {
-    TrayIcon.SetImageIndex(kImageOn);
+    TrayIcon.SetImageIndex(kLauncherOnImage);
     try {
       if (ReadIniValue("View", "Logo", "Yes") == "Yes") CallCompanion("ShowZastForm");
     } catch (...) {
@@ -105,11 +105,11 @@ void TMainForm::EnableMenuItemClick() {
   fw::Guarded([&] {
     if (EnableMenuItem->Caption == kOn) {
       EnableMenuItem->Caption = kOff;
-      TrayIcon.SetImageIndex(kImageOff);
+      TrayIcon.SetImageIndex(kLauncherOffImage);
       TrayIcon.ShowBalloon({"Stavlo", "Stavlo остановлен", fw::BalloonIcon::Warning, 10});
     } else {
       EnableMenuItem->Caption = kOn;
-      TrayIcon.SetImageIndex(kImageOn);
+      TrayIcon.SetImageIndex(kLauncherOnImage);
       TrayIcon.ShowBalloon({"Stavlo", "Stavlo запущен", fw::BalloonIcon::Info, 10});
     }
     app.Delay(3000);

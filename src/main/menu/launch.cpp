@@ -4,19 +4,17 @@
 
 #include "formats/exe_kind.h"
 #include "framework/guard.h"
+#include "framework/system_codes.h"
 #include "main/main_form.h"
 
 namespace {
 
-constexpr int kSwShowNormal = 1;
-constexpr int kSwShow = 5;
-
 // The window state of a link as the show command it is started with.
 int ShowCommandFor(formats::RunAs runAs) {
   switch (runAs) {
-    case formats::raMinimized: return 2;  // SW_SHOWMINIMIZED
-    case formats::raMaximized: return 3;  // SW_SHOWMAXIMIZED
-    default: return kSwShowNormal;
+    case formats::raMinimized: return fw::kSwShowMinimized;
+    case formats::raMaximized: return fw::kSwShowMaximized;
+    default: return fw::kSwShowNormal;
   }
 }
 
@@ -42,7 +40,7 @@ void TMainForm::LaunchEntry(const std::string& target, const fw::TreeNode* link)
     }
     const uint8_t kind = ExeKind(target);
     if (kind == formats::kExeNone) {
-      os.ShellExecuteFile(0, "open", target, "", kSwShowNormal);
+      os.ShellExecuteFile(0, "open", target, "", fw::kSwShowNormal);
       return;
     }
     // A link's parameters and window state live in its shortcut file only.
@@ -54,7 +52,7 @@ void TMainForm::LaunchEntry(const std::string& target, const fw::TreeNode* link)
     const std::string parameters = SLink.Parameters;
     if (kind == formats::kExeDos)
       // A DOS program runs in a console that stays open.
-      os.ShellExecuteFile(Form.Handle(), "open", target, parameters.empty() ? "/k DIR" : parameters, kSwShow);
+      os.ShellExecuteFile(Form.Handle(), "open", target, parameters.empty() ? "/k DIR" : parameters, fw::kSwShow);
     else
       os.ShellExecuteFile(0, "open", target, parameters, ShowCommandFor(SLink.RunAs));
   });

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "clicktap/gesture.h"
 #include "framework/guard.h"
+#include "framework/system_codes.h"
 #include "main/main_form.h"
 #include "main/store/link_nodes.h"
 
@@ -60,7 +61,7 @@ void TMainForm::BuildProgramEntries() {
       if (node.Parent() != &LinksTree.Items() || !node.Checked) return;
       const std::string index = std::to_string(i);
       if (IsSeparatorNode(node)) {
-        MakeItem(ProgMenu.Items, 0, "-", "PL" + index, -1);
+        MakeItem(ProgMenu.Items, 0, "-", "PL" + index, kNoImage);
       } else if (IsGroupNode(node)) {
         if (node.Count() == 0) return;
         fw::MenuItem& head = MakeItem(ProgMenu.Items, 0, " " + node.Text, "PLG" + index, kGroupImage);
@@ -69,7 +70,7 @@ void TMainForm::BuildProgramEntries() {
           if (!child.Checked) continue;
           const std::string name = "PLC" + std::to_string(i + m);
           if (IsSeparatorNode(child)) {
-            MakeItem(head, head.Count(), "-", name, -1);
+            MakeItem(head, head.Count(), "-", name, kNoImage);
           } else {
             fw::MenuItem& entry = MakeItem(head, head.Count(), child.Text, name, child.ImageIndex);
             entry.Hint = child.Data2;

@@ -8,12 +8,11 @@
 #include "base/winpath.h"
 #include "framework/guard.h"
 #include "main/main_form.h"
+#include "main/menu/menu_images.h"
 
 namespace {
 
 constexpr char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-constexpr int kFolderImage = 7;
-constexpr int kRecentDocumentsImage = 23;
 
 // "*.lnk" on the long name, in any letter case.
 bool IsShortcutName(const std::string& name) {
@@ -46,7 +45,7 @@ std::string TMainForm::RecentFolder() {
     folder = os.CurrentUserString(kShellFoldersKey, "Recent");
     // A profile the shell never wrote the value for still has its Recent
     // folder; without this the submenu would stay empty for good.
-    if (folder.empty()) folder = os.SpecialFolderPath(fw::Os::kCsidlRecent);
+    if (folder.empty()) folder = os.SpecialFolderPath(fw::kCsidlRecent);
   });
   return folder;
 }
@@ -98,7 +97,7 @@ void TMainForm::BuildRecentDocuments() {
         // A folder, a file without extension and a file since deleted stay out.
         if (base::ExtractFileExt(target).empty() || !os.FileExists(target)) return;
         // Without an icon the entry has no picture, rather than another's.
-        int image = -1;
+        int image = kNoImage;
         if (auto icon = SLink.SmallIcon()) image = MenuImages.Add(*icon);
         fw::MenuItem& entry = head.Insert(0, " " + base::ExtractFileName(target));
         entry.Name = "DL" + std::to_string(k);

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "framework/guard.h"
+#include "framework/system_codes.h"
 #include "main/main_form.h"
+#include "main/menu/menu_images.h"
 
 namespace {
 
@@ -17,26 +19,26 @@ struct Component {
   const char* name;      // how the tree node's text begins
   const char* itemName;  // the menu item's Name
   int trailingBlanks;    // of the caption, " " + name + blanks
-  int image;
+  MenuImage image;
   Handler handler;
 };
 
 // In the order a match is looked for; the menu shows them in tree order.
 const Component kWindowsComponents[] = {
-    {"Панель управления", "CplMenuItem", 6, 9, &TMainForm::CplMenuItemClick},
-    {"Установка и удаление программ", "AddRemMenuItem", 1, 12, &TMainForm::AddRemMenuItemClick},
-    {"Система", "SysMenuItem", 4, 10, &TMainForm::SysMenuItemClick},
-    {"Выполнить", "RunMenuItem", 4, 16, &TMainForm::RunMenuItemClick},
-    {"Свернуть все окна", "MinWinMenuItem", 4, 17, &TMainForm::MinWinMenuItemClick},
-    {"Принтеры", "PrintMenuItem", 3, 11, &TMainForm::PrintMenuItemClick},
-    {"Сетевые подключения", "NetMenuItem", 2, 13, &TMainForm::NetMenuItemClick},
-    {"Поиск файлов", "FindFMenuItem", 2, 22, &TMainForm::FindFMenuItemClick},
-    {"Корзина", "RecyclMenuItem", 1, 14, &TMainForm::RecyclMenuItemClick},
+    {"Панель управления", "CplMenuItem", 6, kControlPanelImage, &TMainForm::CplMenuItemClick},
+    {"Установка и удаление программ", "AddRemMenuItem", 1, kAddRemoveImage, &TMainForm::AddRemMenuItemClick},
+    {"Система", "SysMenuItem", 4, kSystemImage, &TMainForm::SysMenuItemClick},
+    {"Выполнить", "RunMenuItem", 4, kRunImage, &TMainForm::RunMenuItemClick},
+    {"Свернуть все окна", "MinWinMenuItem", 4, kMinimizeAllImage, &TMainForm::MinWinMenuItemClick},
+    {"Принтеры", "PrintMenuItem", 3, kPrintersImage, &TMainForm::PrintMenuItemClick},
+    {"Сетевые подключения", "NetMenuItem", 2, kNetworkImage, &TMainForm::NetMenuItemClick},
+    {"Поиск файлов", "FindFMenuItem", 2, kFileSearchImage, &TMainForm::FindFMenuItemClick},
+    {"Корзина", "RecyclMenuItem", 1, kRecycleBinImage, &TMainForm::RecyclMenuItemClick},
 };
 const Component kComputerComponents[] = {
-    {"Выключить", "ShutMenuItem", 6, 2, &TMainForm::ShutMenuItemClick},
-    {"Перезагрузить", "RebootMenuItem", 8, 3, &TMainForm::RebootMenuItemClick},
-    {"Завершить сеанс", "LogoffMenuItem", 6, 4, &TMainForm::LogoffMenuItemClick},
+    {"Выключить", "ShutMenuItem", 6, kShutDownImage, &TMainForm::ShutMenuItemClick},
+    {"Перезагрузить", "RebootMenuItem", 8, kRestartImage, &TMainForm::RebootMenuItemClick},
+    {"Завершить сеанс", "LogoffMenuItem", 6, kLogOffImage, &TMainForm::LogoffMenuItemClick},
 };
 
 constexpr char kWindowsGroupText[] = "Windows";
@@ -44,19 +46,10 @@ constexpr char kComputerGroupMarker[] = "comp";
 // The Computer group is looked for among the first nodes only: with the nine
 // Windows components in place it is the node at flat index 10.
 constexpr size_t kLastComputerGroupIndex = 10;
-constexpr int kWindowsHeadImage = 8;
-constexpr int kComputerHeadImage = 0;
-constexpr int kRunImage = 16;
 
-constexpr int kSwShowNormal = 1;
-constexpr int kCsidlBitBucket = 10;
-
-// Exit-windows flags. Programs are asked to close and may save their work or
-// refuse; only one that hangs is closed by force.
-constexpr uint32_t kEwxLogoff = 0x0;
-constexpr uint32_t kEwxReboot = 0x2;
-constexpr uint32_t kEwxPowerOff = 0x8;
-constexpr uint32_t kEwxForceIfHung = 0x10;
+// Programs are asked to close and may save their work or refuse; only one
+// that hangs is closed by force.
+constexpr uint32_t kExitCourtesy = fw::kEwxForceIfHung;
 
 constexpr char kRunTitle[] = " Запуск программы";
 constexpr char kRunDescription[] =
@@ -102,14 +95,14 @@ void TMainForm::BuildSystemGroups() {
   fw::Guarded([&] {
     const std::vector<fw::TreeNode*> flat = ComponentTree.Items().Flat();
     if (!flat.empty() && flat[0]->Checked && flat[0]->Text == kWindowsGroupText) {
-      fw::MenuItem& head = AddHead(ProgMenu.Items, " Windows", "WinMenuItem", kWindowsHeadImage);
+      fw::MenuItem& head = AddHead(ProgMenu.Items, " Windows", "WinMenuItem", kWindowsGroupImage);
       const fw::TreeNode& group = *flat[0];
       for (int m = 0; m < group.Count(); ++m) AddMatching(*this, group.Item(m), head, kWindowsComponents);
     }
     for (size_t i = 0; i < flat.size() && i <= kLastComputerGroupIndex; ++i) {
       const fw::TreeNode& group = *flat[i];
       if (!group.Checked || group.Data1 != kComputerGroupMarker) continue;
-      fw::MenuItem& head = AddHead(ProgMenu.Items, " Компьютер", "CompMenuItem", kComputerHeadImage);
+      fw::MenuItem& head = AddHead(ProgMenu.Items, " Компьютер", "CompMenuItem", kComputerGroupImage);
       // The first, second and last child; with two children the second is the
       // last and is shown once. Only the group's own children are looked at,
       // however few it has.
@@ -191,36 +184,36 @@ void TMainForm::RecyclMenuItemClick() {
   RebuildMenu();
 }
 
-void TMainForm::ShutMenuItemClick() { ExitSystem(kEwxPowerOff | kEwxForceIfHung); }
-void TMainForm::RebootMenuItemClick() { ExitSystem(kEwxReboot | kEwxForceIfHung); }
-void TMainForm::LogoffMenuItemClick() { ExitSystem(kEwxLogoff | kEwxForceIfHung); }
+void TMainForm::ShutMenuItemClick() { ExitSystem(fw::kEwxPowerOff | kExitCourtesy); }
+void TMainForm::RebootMenuItemClick() { ExitSystem(fw::kEwxReboot | kExitCourtesy); }
+void TMainForm::LogoffMenuItemClick() { ExitSystem(fw::kEwxLogoff | kExitCourtesy); }
 
 // ---- Operations. Each absorbs its own failures, except a missing Run dialog;
 // the companion's calls are guarded by CallCompanion.
 
 void TMainForm::OpenControlPanel() {
-  fw::Guarded([&] { os.StartProgram(ControlCommand(""), kSwShowNormal); });
+  fw::Guarded([&] { os.StartProgram(ControlCommand(""), fw::kSwShowNormal); });
 }
 
 void TMainForm::OpenSystemProperties() {
-  fw::Guarded([&] { os.StartProgram(ControlCommand("sysdm.cpl,,%d"), kSwShowNormal); });
+  fw::Guarded([&] { os.StartProgram(ControlCommand("sysdm.cpl,,%d"), fw::kSwShowNormal); });
 }
 
 void TMainForm::OpenAddRemovePrograms() {
-  fw::Guarded([&] { os.StartProgram(ControlCommand("appwiz.cpl,,%d"), kSwShowNormal); });
+  fw::Guarded([&] { os.StartProgram(ControlCommand("appwiz.cpl,,%d"), fw::kSwShowNormal); });
 }
 
 void TMainForm::OpenPrinters() {
-  fw::Guarded([&] { os.StartProgram(ControlCommand("printers"), kSwShowNormal); });
+  fw::Guarded([&] { os.StartProgram(ControlCommand("printers"), fw::kSwShowNormal); });
 }
 
 void TMainForm::OpenNetworkConnections() {
   // The program runs on the NT family only, whose applet this is.
-  fw::Guarded([&] { os.StartProgram(ControlCommand("ncpa.cpl,,%d"), kSwShowNormal); });
+  fw::Guarded([&] { os.StartProgram(ControlCommand("ncpa.cpl,,%d"), fw::kSwShowNormal); });
 }
 
 void TMainForm::OpenRecycleBin() {
-  fw::Guarded([&] { os.ExecuteSpecialFolder(Form.Handle(), kCsidlBitBucket, "open", kSwShowNormal); });
+  fw::Guarded([&] { os.ExecuteSpecialFolder(Form.Handle(), fw::kCsidlBitBucket, "open", fw::kSwShowNormal); });
 }
 
 void TMainForm::SearchFiles() { CallCompanion("FindFile"); }

@@ -1,6 +1,7 @@
 // The options window's layout and its page switching.
 #include "framework/guard.h"
 #include "main/main_form.h"
+#include "main/menu/menu_images.h"
 #include "main/menu/themes.h"
 #include "main/settings/settings_file.h"
 
@@ -11,17 +12,17 @@ constexpr int kHeaderHeight = 35;
 
 struct PageInfo {
   const char* node;
-  int icon;
+  MenuImage icon;
   const char* title;
 };
 constexpr PageInfo kPages[] = {
-    {" Ярлыки Stavlo ", 20, "Ярлыки Stavlo"},
-    {" Создание ярлыка ", 15, "Создание нового ярлыка"},
-    {" Документы", 23, "Документы"},
-    {" Каталоги ", 7, "Каталоги"},
-    {" Компоненты меню ", 8, "Компоненты меню"},
-    {" Настройки ", 21, "Настройки"},
-    {" Программы ", 19, "Программы"},
+    {" Ярлыки Stavlo ", kLinksImage, "Ярлыки Stavlo"},
+    {" Создание ярлыка ", kNewLinkImage, "Создание нового ярлыка"},
+    {" Документы", kRecentDocumentsImage, "Документы"},
+    {" Каталоги ", kFolderImage, "Каталоги"},
+    {" Компоненты меню ", kWindowsGroupImage, "Компоненты меню"},
+    {" Настройки ", kSettingsImage, "Настройки"},
+    {" Программы ", kProgramsImage, "Программы"},
 };
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "base/winpath.h"
 #include "clicktap/gesture.h"
 #include "framework/guard.h"
+#include "framework/system_codes.h"
 #include "main/main_form.h"
 #include "main/settings/settings_file.h"
 
