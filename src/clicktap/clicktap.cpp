@@ -27,7 +27,7 @@ class HookState {
   explicit HookState(DWORD uiThread) : options_(uiThread) {
     wantsMessage_ = RegisterWindowMessageW(clicktap::kWantsGestureMessageW);
     for (int i = 0; i < clicktap::kGestureCount; ++i)
-      gestureMessages_[i] = RegisterWindowMessageW(clicktap::kGestureNamesW[i]);
+      gestureMessages_[i] = RegisterWindowMessageW(clicktap::kGestureMessages[i].wideName);
   }
 
   // True when the event is to be kept from the window under the pointer.

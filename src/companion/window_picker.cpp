@@ -7,6 +7,7 @@
 #include "companion/copydata_text.h"
 #include "companion/forms.h"
 #include "companion/ui.h"
+#include "formats/gesture_protocol.h"
 
 namespace companion {
 namespace {
@@ -148,7 +149,7 @@ class WindowPickerForm : public Form {
     }
     HWND options = OptionsWindowOfThisThread();
     for (const std::string& text : texts) SendCopyData(options, text);
-    if (options && !texts.empty()) PostMessageW(options, RegisterWindowMessageW(L"addwin"), 0, 0);
+    if (options && !texts.empty()) PostMessageW(options, RegisterWindowMessageW(clicktap::kAddWindowMessageW), 0, 0);
     EndModal(IDOK);
   }
 };

@@ -1,6 +1,6 @@
 #include "main/main_form.h"
 
-#include "clicktap/gesture.h"
+#include "formats/gesture_protocol.h"
 #include "framework/guard.h"
 #include "main/menu/menu_images.h"
 #include "main/menu/themes.h"

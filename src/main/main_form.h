@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/gesture_protocol.h"
 #include "framework/controls.h"
 #include "framework/form.h"
 #include "framework/image_list.h"
@@ -112,9 +113,9 @@ class TMainForm {
   void OptionsTreeClick();
 
   // ---- triggers/
-  void HandleGesture(const std::string& messageName);
+  void HandleGesture(clicktap::Gesture gesture);
   void PopupLaunchMenu();
-  bool GestureOpensMenu(const std::string& messageName);
+  bool GestureOpensMenu(clicktap::Gesture gesture);
   bool LaunchMenuAllowed();
   bool IsExplorerBlocked();
   bool IsProgramExcluded();
@@ -245,7 +246,9 @@ class TMainForm {
  private:
   // Labels, frames and headers of the pages: no code refers to them.
   std::vector<std::unique_ptr<fw::Control>> decoration_;
-  std::vector<uint32_t> messageIds_;  // of the filter's registered messages
+  // The filter's registered messages: the gestures' in protocol order, and the window picker's.
+  std::vector<uint32_t> gestureIds_;
+  uint32_t addWindowId_ = 0;
   template <class C>
   C& Decor(fw::Control* parent, const std::string& caption, fw::Rect bounds);
   void BuildOptionsWindow();

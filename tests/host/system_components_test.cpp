@@ -432,10 +432,10 @@ TEST_F(SystemComponents, ExitSystemTriesThePrivilegeAndGivesTheSystemsAnswer) {
     ForgetCalls();
     os.shutdownPrivilegeGranted = c.privilege;
     os.exitAccepted = c.accepted;
-    EXPECT_EQ(form->ExitSystem(0x12), c.accepted);
+    EXPECT_EQ(form->ExitSystem(fw::kEwxReboot | fw::kEwxForceIfHung), c.accepted);
     EXPECT_EQ(os.shutdownPrivilegeCalls, 1);
     ASSERT_EQ(os.exitCalls.size(), 1u) << "a refused privilege still leaves the request to the system";
-    EXPECT_EQ(os.exitCalls[0].flags, 0x12u);
+    EXPECT_EQ(os.exitCalls[0].flags, fw::kEwxReboot | fw::kEwxForceIfHung);
   }
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/text.h"
-#include "clicktap/gesture.h"
+#include "formats/gesture_protocol.h"
 #include "framework/guard.h"
 #include "framework/system_codes.h"
 #include "main/main_form.h"

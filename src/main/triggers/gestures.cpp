@@ -1,19 +1,20 @@
 // Mouse gestures: which one opens the launch menu, and the window-minimising one.
 #include "base/text.h"
 #include "base/winpath.h"
-#include "clicktap/gesture.h"
+#include "formats/gesture_protocol.h"
 #include "framework/guard.h"
 #include "framework/system_codes.h"
 #include "main/main_form.h"
 #include "main/settings/settings_file.h"
 
-bool TMainForm::GestureOpensMenu(const std::string& messageName) {
+bool TMainForm::GestureOpensMenu(clicktap::Gesture gesture) {
   if (!LauncherOn()) return false;
   // Read once: the hook waits for this answer, and every read gives the same value.
   const std::string chosen = ReadIniValue("Menu", "Run", "CtrlLeft");
+  const std::string message = clicktap::GestureName(gesture);
   for (int index : kGestureReadOrder) {
     const GestureChoice& g = kGestureChoices[index];
-    if (chosen == g.value && messageName == g.message) return true;
+    if (chosen == g.value && message == g.message) return true;
   }
   return false;
 }
@@ -29,8 +30,8 @@ bool TMainForm::LaunchMenuAllowed() {
   return !program && !title;
 }
 
-void TMainForm::HandleGesture(const std::string& messageName) {
-  if (GestureOpensMenu(messageName)) PopupLaunchMenu();
+void TMainForm::HandleGesture(clicktap::Gesture gesture) {
+  if (GestureOpensMenu(gesture)) PopupLaunchMenu();
 }
 
 void TMainForm::PopupLaunchMenu() {
@@ -90,7 +91,7 @@ bool TMainForm::WantsGesture(int gestureIndex) {
       wants = MinCheck.Checked() && os.IsWindowVisible(os.ForegroundWindow());
       return;
     }
-    wants = GestureOpensMenu(clicktap::GestureName(gesture)) && LaunchMenuAllowed();
+    wants = GestureOpensMenu(gesture) && LaunchMenuAllowed();
   });
   return wants;
 }
