@@ -135,6 +135,8 @@ class TMainForm {
 
   // ---- menu/
   void RebuildMenu();
+  // Runs work, then rebuilds the menu whatever happened; work's error goes on.
+  void RebuildMenuAfter(const std::function<void()>& work);
   void BuildProgramEntries();
   void AddFixedSections();
   void BuildRecentDocuments();
@@ -145,6 +147,7 @@ class TMainForm {
   // link: the links-tree node an entry was made from, whose shortcut holds the
   // parameters; without one, the first link with that target is asked.
   void LaunchEntry(const std::string& target, const fw::TreeNode* link = nullptr);
+  void StartEntry(const std::string& target, const fw::TreeNode* link);
   uint8_t ExeKind(const std::string& path);
   std::optional<fw::Image> RegisteredIcon(const std::string& path);
 
@@ -164,14 +167,14 @@ class TMainForm {
   void ShutMenuItemClick();
   void RebootMenuItemClick();
   void LogoffMenuItemClick();
-  void OpenControlPanel();
-  void OpenSystemProperties();
-  void OpenAddRemovePrograms();
-  void OpenPrinters();
-  void OpenNetworkConnections();
-  void OpenRecycleBin();
-  void SearchFiles();
-  void MinimizeAllWindows();
+  bool OpenControlPanel();
+  bool OpenSystemProperties();
+  bool OpenAddRemovePrograms();
+  bool OpenPrinters();
+  bool OpenNetworkConnections();
+  bool OpenRecycleBin();
+  bool SearchFiles();
+  bool MinimizeAllWindows();
   // Throws when the system has no Run dialog.
   void ShowRunDialog();
   bool ExitSystem(uint32_t flags);

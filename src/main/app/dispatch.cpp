@@ -62,7 +62,9 @@ void TMainForm::FormWindowMessage(fw::WindowMessage& wm, bool& handled) {
   }
   if (id == app.RegisterMessage(clicktap::kWantsGestureMessage)) {
     handled = true;
-    wm.result = WantsGesture(static_cast<int>(wm.message.wParam)) ? 1 : 0;
+    // Any failure lets the click through.
+    wm.result = 0;
+    fw::Guarded([&] { wm.result = WantsGesture(static_cast<int>(wm.message.wParam)) ? 1 : 0; });
     return;
   }
   if (id == app.RegisterMessage(kShowOptionsMessage)) {
@@ -80,20 +82,18 @@ void TMainForm::TrayIconMouseDown(fw::MouseButton button) {
         "Stavlo");
     return;
   }
-  PopupFromTray(ProgMenu);
+  fw::Guarded([&] { PopupFromTray(ProgMenu); });
 }
 
 void TMainForm::TrayIconMouseUp(fw::MouseButton button) {
-  if (button == fw::MouseButton::Right) PopupFromTray(TrayPopupMenu);
+  if (button == fw::MouseButton::Right) fw::Guarded([&] { PopupFromTray(TrayPopupMenu); });
 }
 
 void TMainForm::TrayIconDblClick() { ShowOptionsWindow(); }
 
 void TMainForm::PopupFromTray(fw::PopupMenu& menu) {
-  fw::Guarded([&] {
-    Form.BringToForeground();
-    fw::Point at = os.CursorPos();
-    menu.Popup(at);
-    app.Post(Form.Handle(), 0, 0, 0);
-  });
+  Form.BringToForeground();
+  fw::Point at = os.CursorPos();
+  menu.Popup(at);
+  app.Post(Form.Handle(), 0, 0, 0);
 }

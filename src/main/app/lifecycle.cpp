@@ -15,10 +15,7 @@ bool TMainForm::LauncherOn() const { return EnableMenuItem->Caption == kOn; }
 void TMainForm::FormCreate() {
   fw::Guarded([&] {
     TrayIcon.SetImageIndex(kLauncherOnImage);
-    try {
-      if (ReadIniValue("View", "Logo", "Yes") == "Yes") CallCompanion("ShowZastForm");
-    } catch (...) {
-    }
+    if (ReadIniValue("View", "Logo", "Yes") == "Yes") CallCompanion("ShowZastForm");
     SetHook(1);
     IconFromShortcut = true;
     OptionsWindowShown = true;
@@ -41,7 +38,7 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::HideTimerTimer() {
-  try {
+  RebuildMenuAfter([&] {
     HideTimer.SetEnabled(false);
     Form.Hide();
     os.MouseEvent(fw::kMouseEventLeftUp, 5000, 5000, 0, 0);
@@ -54,11 +51,7 @@ void TMainForm::HideTimerTimer() {
     TrayIcon.HideBalloon();
     OptionsWindowShown = false;
     Form.DisableCloseCommand();
-  } catch (...) {
-    RebuildMenu();
-    throw;
-  }
-  RebuildMenu();
+  });
 }
 
 void TMainForm::FormShow() {
@@ -76,15 +69,11 @@ void TMainForm::FormHide() {
 
 void TMainForm::OKBtnClick() {
   // An error in saving is reported by the application; the menu is rebuilt anyway.
-  try {
+  RebuildMenuAfter([&] {
     SaveAll();
     ShowPage(ItemsPage);
     Form.Hide();
-  } catch (...) {
-    RebuildMenu();
-    throw;
-  }
-  RebuildMenu();
+  });
 }
 
 void TMainForm::ConfirmExit() {

@@ -22,40 +22,46 @@ int ShowCommandFor(formats::RunAs runAs) {
 
 void TMainForm::LaunchEntry(const std::string& target, const fw::TreeNode* link) {
   fw::Guarded([&] {
-    // An entry made from a link starts with that link's own shortcut, also when
-    // another link has the same target with other parameters.
-    // A link deleted since the menu was built is looked up by its target.
-    std::string name;
-    const std::vector<fw::TreeNode*> flat = LinksTree.Items().Flat();
-    auto own = std::find(flat.begin(), flat.end(), link);
-    if (link && own != flat.end()) {
-      name = (*own)->Text;
-    } else {
-      for (const fw::TreeNode* node : flat) {
-        if (node->Data2 == target) {
-          name = node->Text;
-          break;
-        }
+    fw::Finally([&] { StartEntry(target, link); },
+                [&] {
+                  ProgMenu.Items.Clear();
+                  RebuildMenu();
+                });
+  });
+}
+
+void TMainForm::StartEntry(const std::string& target, const fw::TreeNode* link) {
+  // An entry made from a link starts with that link's own shortcut, also when
+  // another link has the same target with other parameters.
+  // A link deleted since the menu was built is looked up by its target.
+  std::string name;
+  const std::vector<fw::TreeNode*> flat = LinksTree.Items().Flat();
+  auto own = std::find(flat.begin(), flat.end(), link);
+  if (link && own != flat.end()) {
+    name = (*own)->Text;
+  } else {
+    for (const fw::TreeNode* node : flat) {
+      if (node->Data2 == target) {
+        name = node->Text;
+        break;
       }
     }
-    const uint8_t kind = ExeKind(target);
-    if (kind == formats::kExeNone) {
-      os.ShellExecuteFile(0, "open", target, "", fw::kSwShowNormal);
-      return;
-    }
-    // A link's parameters and window state live in its shortcut file only.
-    auto shortcut = name.empty() ? std::nullopt : ShortcutFileOf(name);
-    if (shortcut)
-      SLink.SetShortcutFile(*shortcut);
-    else
-      SLink.Clear();
-    const std::string parameters = SLink.Parameters;
-    if (kind == formats::kExeDos)
-      // A DOS program runs in a console that stays open.
-      os.ShellExecuteFile(Form.Handle(), "open", target, parameters.empty() ? "/k DIR" : parameters, fw::kSwShow);
-    else
-      os.ShellExecuteFile(0, "open", target, parameters, ShowCommandFor(SLink.RunAs));
-  });
-  ProgMenu.Items.Clear();
-  RebuildMenu();
+  }
+  const uint8_t kind = ExeKind(target);
+  if (kind == formats::kExeNone) {
+    os.ShellExecuteFile(0, "open", target, "", fw::kSwShowNormal);
+    return;
+  }
+  // A link's parameters and window state live in its shortcut file only.
+  auto shortcut = name.empty() ? std::nullopt : ShortcutFileOf(name);
+  if (shortcut)
+    SLink.SetShortcutFile(*shortcut);
+  else
+    SLink.Clear();
+  const std::string parameters = SLink.Parameters;
+  if (kind == formats::kExeDos)
+    // A DOS program runs in a console that stays open.
+    os.ShellExecuteFile(Form.Handle(), "open", target, parameters.empty() ? "/k DIR" : parameters, fw::kSwShow);
+  else
+    os.ShellExecuteFile(0, "open", target, parameters, ShowCommandFor(SLink.RunAs));
 }

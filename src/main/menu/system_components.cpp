@@ -92,133 +92,120 @@ std::string ControlCommand(const std::string& applet) {
 }  // namespace
 
 void TMainForm::BuildSystemGroups() {
-  fw::Guarded([&] {
-    const std::vector<fw::TreeNode*> flat = ComponentTree.Items().Flat();
-    if (!flat.empty() && flat[0]->Checked && flat[0]->Text == kWindowsGroupText) {
-      fw::MenuItem& head = AddHead(ProgMenu.Items, " Windows", "WinMenuItem", kWindowsGroupImage);
-      const fw::TreeNode& group = *flat[0];
-      for (int m = 0; m < group.Count(); ++m) AddMatching(*this, group.Item(m), head, kWindowsComponents);
-    }
-    for (size_t i = 0; i < flat.size() && i <= kLastComputerGroupIndex; ++i) {
-      const fw::TreeNode& group = *flat[i];
-      if (!group.Checked || group.Data1 != kComputerGroupMarker) continue;
-      fw::MenuItem& head = AddHead(ProgMenu.Items, " Компьютер", "CompMenuItem", kComputerGroupImage);
-      // The first, second and last child; with two children the second is the
-      // last and is shown once. Only the group's own children are looked at,
-      // however few it has.
-      const int count = group.Count();
-      for (int at : {0, 1, count - 1})
-        if (at >= 0 && at < count) AddMatching(*this, group.Item(at), head, kComputerComponents);
-      break;
-    }
-    fw::MenuItem& closing = ProgMenu.Items.AddSeparator();
-    closing.Name = "Sep001";
-  });
+  const std::vector<fw::TreeNode*> flat = ComponentTree.Items().Flat();
+  if (!flat.empty() && flat[0]->Checked && flat[0]->Text == kWindowsGroupText) {
+    fw::MenuItem& head = AddHead(ProgMenu.Items, " Windows", "WinMenuItem", kWindowsGroupImage);
+    const fw::TreeNode& group = *flat[0];
+    for (int m = 0; m < group.Count(); ++m) AddMatching(*this, group.Item(m), head, kWindowsComponents);
+  }
+  for (size_t i = 0; i < flat.size() && i <= kLastComputerGroupIndex; ++i) {
+    const fw::TreeNode& group = *flat[i];
+    if (!group.Checked || group.Data1 != kComputerGroupMarker) continue;
+    fw::MenuItem& head = AddHead(ProgMenu.Items, " Компьютер", "CompMenuItem", kComputerGroupImage);
+    // The first, second and last child; with two children the second is the
+    // last and is shown once. Only the group's own children are looked at,
+    // however few it has.
+    const int count = group.Count();
+    for (int at : {0, 1, count - 1})
+      if (at >= 0 && at < count) AddMatching(*this, group.Item(at), head, kComputerComponents);
+    break;
+  }
+  fw::MenuItem& closing = ProgMenu.Items.AddSeparator();
+  closing.Name = "Sep001";
 }
 
 bool TMainForm::AddComponentItem(const std::string& name, fw::MenuItem& head, int imageIndex,
                                  const std::string& caption, std::function<void()> handler) {
-  fw::Guarded([&] {
-    // Names are unique under a head: a component reached twice is shown once.
-    for (int i = 0; i < head.Count(); ++i)
-      if (head.Item(i).Name == name) return;
-    fw::MenuItem& item = head.Add(caption, std::move(handler));
-    item.Name = name;
-    item.ImageIndex = imageIndex;
-  });
+  // Names are unique under a head: a component reached twice is shown once.
+  for (int i = 0; i < head.Count(); ++i)
+    if (head.Item(i).Name == name) return false;
+  fw::MenuItem& item = head.Add(caption, std::move(handler));
+  item.Name = name;
+  item.ImageIndex = imageIndex;
   return true;
 }
 
 // ---- Handlers. A Windows component rebuilds the menu once its operation has
-// returned, whatever it did; the Computer components only exit.
+// returned, whatever it did; the Computer components only exit. A failed
+// operation is silent.
 
 void TMainForm::CplMenuItemClick() {
-  OpenControlPanel();
-  RebuildMenu();
+  fw::Guarded([&] { RebuildMenuAfter([&] { OpenControlPanel(); }); });
 }
 
 void TMainForm::AddRemMenuItemClick() {
-  OpenAddRemovePrograms();
-  RebuildMenu();
+  fw::Guarded([&] { RebuildMenuAfter([&] { OpenAddRemovePrograms(); }); });
 }
 
 void TMainForm::SysMenuItemClick() {
-  OpenSystemProperties();
-  RebuildMenu();
+  fw::Guarded([&] { RebuildMenuAfter([&] { OpenSystemProperties(); }); });
 }
 
 void TMainForm::RunMenuItemClick() {
-  std::optional<std::string> failure;
-  try {
-    ShowRunDialog();
-  } catch (...) {
-    failure = fw::CurrentExceptionText();
-  }
-  RebuildMenu();
-  // The menu's pop-up swallows errors, so the report is made here.
-  if (failure && app.OnException) fw::Guarded([&] { app.OnException(*failure); });
+  // The launch menu's pop-up has no one to tell, so a missing dialog is
+  // reported here, once the menu is rebuilt.
+  fw::Guarded([&] { RebuildMenuAfter([&] { ShowRunDialog(); }); }, app.OnException);
 }
 
 void TMainForm::MinWinMenuItemClick() {
-  MinimizeAllWindows();
-  RebuildMenu();
+  fw::Guarded([&] { RebuildMenuAfter([&] { MinimizeAllWindows(); }); });
 }
 
 void TMainForm::PrintMenuItemClick() {
-  OpenPrinters();
-  RebuildMenu();
+  fw::Guarded([&] { RebuildMenuAfter([&] { OpenPrinters(); }); });
 }
 
 void TMainForm::NetMenuItemClick() {
-  OpenNetworkConnections();
-  RebuildMenu();
+  fw::Guarded([&] { RebuildMenuAfter([&] { OpenNetworkConnections(); }); });
 }
 
 void TMainForm::FindFMenuItemClick() {
-  SearchFiles();
-  RebuildMenu();
+  fw::Guarded([&] { RebuildMenuAfter([&] { SearchFiles(); }); });
 }
 
 void TMainForm::RecyclMenuItemClick() {
-  OpenRecycleBin();
-  RebuildMenu();
+  fw::Guarded([&] { RebuildMenuAfter([&] { OpenRecycleBin(); }); });
 }
 
-void TMainForm::ShutMenuItemClick() { ExitSystem(fw::kEwxPowerOff | kExitCourtesy); }
-void TMainForm::RebootMenuItemClick() { ExitSystem(fw::kEwxReboot | kExitCourtesy); }
-void TMainForm::LogoffMenuItemClick() { ExitSystem(fw::kEwxLogoff | kExitCourtesy); }
-
-// ---- Operations. Each absorbs its own failures, except a missing Run dialog;
-// the companion's calls are guarded by CallCompanion.
-
-void TMainForm::OpenControlPanel() {
-  fw::Guarded([&] { os.StartProgram(ControlCommand(""), fw::kSwShowNormal); });
+void TMainForm::ShutMenuItemClick() {
+  fw::Guarded([&] { ExitSystem(fw::kEwxPowerOff | kExitCourtesy); });
+}
+void TMainForm::RebootMenuItemClick() {
+  fw::Guarded([&] { ExitSystem(fw::kEwxReboot | kExitCourtesy); });
+}
+void TMainForm::LogoffMenuItemClick() {
+  fw::Guarded([&] { ExitSystem(fw::kEwxLogoff | kExitCourtesy); });
 }
 
-void TMainForm::OpenSystemProperties() {
-  fw::Guarded([&] { os.StartProgram(ControlCommand("sysdm.cpl,,%d"), fw::kSwShowNormal); });
+// ---- Operations, for the handlers and the hot keys: each says whether the
+// system took it; a missing Run dialog throws.
+
+bool TMainForm::OpenControlPanel() { return os.StartProgram(ControlCommand(""), fw::kSwShowNormal); }
+
+bool TMainForm::OpenSystemProperties() {
+  return os.StartProgram(ControlCommand("sysdm.cpl,,%d"), fw::kSwShowNormal);
 }
 
-void TMainForm::OpenAddRemovePrograms() {
-  fw::Guarded([&] { os.StartProgram(ControlCommand("appwiz.cpl,,%d"), fw::kSwShowNormal); });
+bool TMainForm::OpenAddRemovePrograms() {
+  return os.StartProgram(ControlCommand("appwiz.cpl,,%d"), fw::kSwShowNormal);
 }
 
-void TMainForm::OpenPrinters() {
-  fw::Guarded([&] { os.StartProgram(ControlCommand("printers"), fw::kSwShowNormal); });
-}
+bool TMainForm::OpenPrinters() { return os.StartProgram(ControlCommand("printers"), fw::kSwShowNormal); }
 
-void TMainForm::OpenNetworkConnections() {
+bool TMainForm::OpenNetworkConnections() {
   // The program runs on the NT family only, whose applet this is.
-  fw::Guarded([&] { os.StartProgram(ControlCommand("ncpa.cpl,,%d"), fw::kSwShowNormal); });
+  return os.StartProgram(ControlCommand("ncpa.cpl,,%d"), fw::kSwShowNormal);
 }
 
-void TMainForm::OpenRecycleBin() {
-  fw::Guarded([&] { os.ExecuteSpecialFolder(Form.Handle(), fw::kCsidlBitBucket, "open", fw::kSwShowNormal); });
+bool TMainForm::OpenRecycleBin() {
+  return os.ExecuteSpecialFolder(Form.Handle(), fw::kCsidlBitBucket, "open", fw::kSwShowNormal);
 }
 
-void TMainForm::SearchFiles() { CallCompanion("FindFile"); }
+bool TMainForm::SearchFiles() { return CallCompanion("FindFile").has_value(); }
 
-void TMainForm::MinimizeAllWindows() { CallCompanion("MinimWin", fw::LibArg::Window(Form.Handle())); }
+bool TMainForm::MinimizeAllWindows() {
+  return CallCompanion("MinimWin", fw::LibArg::Window(Form.Handle())).has_value();
+}
 
 void TMainForm::ShowRunDialog() {
   // A copy: the image list may change while the dialog is open.
@@ -229,11 +216,7 @@ void TMainForm::ShowRunDialog() {
 }
 
 bool TMainForm::ExitSystem(uint32_t flags) {
-  bool accepted = false;
-  fw::Guarded([&] {
-    // Without the privilege the exit call fails, and says so in its result.
-    os.EnableShutdownPrivilege();
-    accepted = os.ExitSession(flags);
-  });
-  return accepted;
+  // Without the privilege the exit call fails, and says so in its result.
+  os.EnableShutdownPrivilege();
+  return os.ExitSession(flags);
 }

@@ -146,12 +146,10 @@ void TMainForm::BuildOptionsWindow() {
 }
 
 void TMainForm::ShowPage(fw::Panel& page) {
-  fw::Guarded([&] {
-    for (fw::Panel* p : {&FilesPage, &ComponentPage, &FoldersPage, &ItemsPage, &MainPage,
-                         &NLinkPage, &ProgPage})
-      p->SetVisible(false);
-    page.SetVisible(true);
-  });
+  for (fw::Panel* p : {&FilesPage, &ComponentPage, &FoldersPage, &ItemsPage, &MainPage,
+                       &NLinkPage, &ProgPage})
+    p->SetVisible(false);
+  page.SetVisible(true);
 }
 
 void TMainForm::OptionsTreeClick() {

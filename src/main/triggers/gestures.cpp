@@ -22,9 +22,7 @@ bool TMainForm::GestureOpensMenu(clicktap::Gesture gesture) {
 bool TMainForm::LaunchMenuAllowed() {
   if (OptionsWindowShown) return false;
   if (!HKeyCheck.Checked()) return false;
-  bool blocked = false;
-  fw::Guarded([&] { blocked = IsExplorerBlocked(); });
-  if (blocked) return false;
+  if (IsExplorerBlocked()) return false;
   bool program = IsProgramExcluded();
   bool title = IsTitleExcluded();
   return !program && !title;
@@ -35,13 +33,11 @@ void TMainForm::HandleGesture(clicktap::Gesture gesture) {
 }
 
 void TMainForm::PopupLaunchMenu() {
-  fw::Guarded([&] {
-    if (!LaunchMenuAllowed()) return;
-    Form.BringToForeground();
-    fw::Point p = os.CursorPos();
-    ProgMenu.Popup({p.x - 55, p.y - 12});
-    app.Post(Form.Handle(), 0, 0, 0);
-  });
+  if (!LaunchMenuAllowed()) return;
+  Form.BringToForeground();
+  fw::Point p = os.CursorPos();
+  ProgMenu.Popup({p.x - 55, p.y - 12});
+  app.Post(Form.Handle(), 0, 0, 0);
 }
 
 std::string TMainForm::GetWindowExeName(uintptr_t window) { return os.WindowExeName(window); }
@@ -70,28 +66,20 @@ bool TMainForm::IsTitleExcluded() {
 }
 
 void TMainForm::MinimizeForegroundWindow() {
-  fw::Guarded([&] {
-    if (!MinCheck.Checked()) return;
-    const uintptr_t window = os.ForegroundWindow();
-    if (!os.IsWindowVisible(window)) return;
-    app.Delay(350);
-    os.PostToWindow(window, fw::kWmSysCommand, fw::kScMinimize, 0);
-  });
+  if (!MinCheck.Checked()) return;
+  const uintptr_t window = os.ForegroundWindow();
+  if (!os.IsWindowVisible(window)) return;
+  app.Delay(350);
+  os.PostToWindow(window, fw::kWmSysCommand, fw::kScMinimize, 0);
 }
 
 // The hook asks this on a gesture's press: true keeps the click from the
 // window under the pointer, so it must agree with what the release will do.
 bool TMainForm::WantsGesture(int gestureIndex) {
-  bool wants = false;
-  fw::Guarded([&] {
-    if (gestureIndex < 0 || gestureIndex >= clicktap::kGestureCount) return;
-    auto gesture = static_cast<clicktap::Gesture>(gestureIndex);
-    // Shift+Ctrl+click minimises instead of clicking into the window.
-    if (gesture == clicktap::Gesture::RunStop) {
-      wants = MinCheck.Checked() && os.IsWindowVisible(os.ForegroundWindow());
-      return;
-    }
-    wants = GestureOpensMenu(gesture) && LaunchMenuAllowed();
-  });
-  return wants;
+  if (gestureIndex < 0 || gestureIndex >= clicktap::kGestureCount) return false;
+  auto gesture = static_cast<clicktap::Gesture>(gestureIndex);
+  // Shift+Ctrl+click minimises instead of clicking into the window.
+  if (gesture == clicktap::Gesture::RunStop)
+    return MinCheck.Checked() && os.IsWindowVisible(os.ForegroundWindow());
+  return GestureOpensMenu(gesture) && LaunchMenuAllowed();
 }
