@@ -74,6 +74,8 @@ TMainForm::TMainForm(fw::Platform& p)
   BuildMenus();
   BuildOptionsWindow();
   BuildExclusionsPage();
+  // Deferred: adding a program to the exclusions needs its file dialog.
+  AddProgBtn.SetEnabled(false);
   LoadBuiltinComponents();
   WireEvents();
 

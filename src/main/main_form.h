@@ -237,6 +237,8 @@ class TMainForm {
   void ConfirmDeleteLinks();
   void DeleteSelectedLinks();
   bool ShellDeleteFile(const std::string& path);
+  // Deferred stubs, empty until their features land: checking the links'
+  // targets at start-up, and the components' hot keys.
   void LinkCheck();
   void RegisterComponentHotKeys();
 

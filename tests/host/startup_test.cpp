@@ -336,3 +336,33 @@ TEST_F(Lifecycle, ShowRequestFromASecondStartShowsTheOptionsWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+void CollectButtons(fw::Control& parent, std::vector<fw::Button*>& out) {
+  for (fw::Control* child : parent.Children()) {
+    if (child->Kind() == fw::ControlKind::Button) out.push_back(static_cast<fw::Button*>(child));
+    CollectButtons(*child, out);
+  }
+}
+
+class Stubs : public ::testing::Test, public AppFixture {};
+
+// A deferred feature shows as a disabled control, never as one that does
+// nothing when used.
+TEST_F(Stubs, NoEnabledButtonIsWithoutAHandlerAndNoDropIsAccepted) {
+  TMainForm& f = StartAndSettle();
+  std::vector<fw::Button*> buttons;
+  CollectButtons(f.Form, buttons);
+  ASSERT_GE(buttons.size(), 8u);
+  for (fw::Button* button : buttons) {
+    SCOPED_TRACE(button->Name());
+    if (button->Enabled()) {
+      EXPECT_TRUE(button->OnClick) << "enabled but does nothing";
+    }
+  }
+  EXPECT_FALSE(f.AddProgBtn.Enabled());
+  EXPECT_FALSE(f.Form.AcceptFiles) << "dropped files would be swallowed";
+}
+
+}  // namespace

@@ -56,10 +56,6 @@ void TMainForm::FormWindowMessage(fw::WindowMessage& wm, bool& handled) {
     AddWindowResult(base::Cp1251ToUtf8(text));
     return;
   }
-  if (id == fw::kWmDropFiles) {
-    handled = true;
-    return;
-  }
   if (id == app.RegisterMessage(clicktap::kWantsGestureMessage)) {
     handled = true;
     // Any failure lets the click through.

@@ -73,7 +73,9 @@ void TMainForm::BuildOptionsWindow() {
   Form.SetBounds({20, 20, 525, 425});
   Form.AlwaysOnTop = true;
   Form.FixedSize = true;
-  Form.AcceptFiles = true;
+  // Files dropped on the window make links once link editing lands; until
+  // then the window takes none.
+  Form.AcceptFiles = false;
   Form.SystemMenuOnly = true;
 
   std::vector<fw::ListBox::Item> nodes;
