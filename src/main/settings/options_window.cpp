@@ -10,21 +10,24 @@ constexpr int kPageWidth = 356;
 constexpr int kPageHeight = 330;
 constexpr int kHeaderHeight = 35;
 
+}  // namespace
+
+// The pages in the order of the page tree, whose item index picks one.
 struct PageInfo {
+  fw::Panel TMainForm::*page;
   const char* node;
   MenuImage icon;
   const char* title;
 };
 constexpr PageInfo kPages[] = {
-    {" Ярлыки Stavlo ", kLinksImage, "Ярлыки Stavlo"},
-    {" Создание ярлыка ", kNewLinkImage, "Создание нового ярлыка"},
-    {" Документы", kRecentDocumentsImage, "Документы"},
-    {" Каталоги ", kFolderImage, "Каталоги"},
-    {" Компоненты меню ", kWindowsGroupImage, "Компоненты меню"},
-    {" Настройки ", kSettingsImage, "Настройки"},
-    {" Программы ", kProgramsImage, "Программы"},
+    {&TMainForm::ItemsPage, " Ярлыки Stavlo ", kLinksImage, "Ярлыки Stavlo"},
+    {&TMainForm::NLinkPage, " Создание ярлыка ", kNewLinkImage, "Создание нового ярлыка"},
+    {&TMainForm::FilesPage, " Документы", kRecentDocumentsImage, "Документы"},
+    {&TMainForm::FoldersPage, " Каталоги ", kFolderImage, "Каталоги"},
+    {&TMainForm::ComponentPage, " Компоненты меню ", kWindowsGroupImage, "Компоненты меню"},
+    {&TMainForm::MainPage, " Настройки ", kSettingsImage, "Настройки"},
+    {&TMainForm::ProgPage, " Программы ", kProgramsImage, "Программы"},
 };
-}  // namespace
 
 struct CheckLayout {
   fw::CheckBox TMainForm::*box;
@@ -84,11 +87,10 @@ void TMainForm::BuildOptionsWindow() {
   OptionsTree.SetItems(nodes);
   OptionsTree.SetBounds({6, 6, 140, kPageHeight});
 
-  fw::Panel* pages[] = {&ItemsPage, &NLinkPage, &FilesPage, &FoldersPage,
-                        &ComponentPage, &MainPage, &ProgPage};
-  for (size_t i = 0; i < std::size(pages); ++i) {
-    pages[i]->SetBounds({152, 6, kPageWidth, kPageHeight});
-    auto& header = Decor<fw::Label>(pages[i], kPages[i].title, {0, 0, kPageWidth, kHeaderHeight});
+  for (const PageInfo& p : kPages) {
+    fw::Panel& page = this->*p.page;
+    page.SetBounds({152, 6, kPageWidth, kPageHeight});
+    auto& header = Decor<fw::Label>(&page, p.title, {0, 0, kPageWidth, kHeaderHeight});
     header.Header = true;
   }
   LinksTree.SetBounds({6, kHeaderHeight + 6, kPageWidth - 12, kPageHeight - kHeaderHeight - 12});
@@ -148,19 +150,17 @@ void TMainForm::BuildOptionsWindow() {
 }
 
 void TMainForm::ShowPage(fw::Panel& page) {
-  for (fw::Panel* p : {&FilesPage, &ComponentPage, &FoldersPage, &ItemsPage, &MainPage,
-                       &NLinkPage, &ProgPage})
-    p->SetVisible(false);
+  for (const PageInfo& p : kPages) (this->*p.page).SetVisible(false);
   page.SetVisible(true);
 }
 
 void TMainForm::OptionsTreeClick() {
   fw::Guarded([&] {
-    fw::Panel* pages[] = {&ItemsPage, &NLinkPage, &FilesPage, &FoldersPage,
-                          &ComponentPage, &MainPage, &ProgPage};
-    int index = OptionsTree.ItemIndex();
-    if (index == 2) RefreshClearDocButton();
-    if (index >= 0 && index < static_cast<int>(std::size(pages))) ShowPage(*pages[index]);
-    if (index == 4) ComponentTree.FullExpand();
+    const int index = OptionsTree.ItemIndex();
+    if (index < 0 || index >= static_cast<int>(std::size(kPages))) return;
+    fw::Panel& page = this->*kPages[index].page;
+    if (&page == &FilesPage) RefreshClearDocButton();
+    ShowPage(page);
+    if (&page == &ComponentPage) ComponentTree.FullExpand();
   });
 }
