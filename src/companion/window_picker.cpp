@@ -77,7 +77,8 @@ class WindowPickerForm : public Form {
     HWND list = Item(kTitles);
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    HDC dc = GetDC(list);
+    win32::WindowDc listDc(list);
+    HDC dc = listDc.Get();
     HGDIOBJ oldFont = dc ? SelectObject(dc, font()) : nullptr;
     int widest = 0;
     for (const std::wstring& title : titles) {
@@ -86,10 +87,7 @@ class WindowPickerForm : public Form {
       if (dc && GetTextExtentPoint32W(dc, title.c_str(), static_cast<int>(title.size()), &size))
         widest = std::max(widest, static_cast<int>(size.cx));
     }
-    if (dc) {
-      SelectObject(dc, oldFont);
-      ReleaseDC(list, dc);
-    }
+    if (dc) SelectObject(dc, oldFont);
     SendMessageW(list, LB_SETHORIZONTALEXTENT, widest + Px(8), 0);
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
