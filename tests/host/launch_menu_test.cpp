@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "test_support.h"
 #include "main/menu/menu_images.h"
 #include "program_headers.h"
 #include "base/text.h"
@@ -15,16 +16,7 @@ const std::string kDosProgram = test_programs::DosProgram();
 
 formats::TreeNodeData Node(const std::string& text, const std::string& d1, const std::string& d2 = "",
                            bool checked = true, std::vector<formats::TreeNodeData> children = {}) {
-  formats::TreeNodeData n;
-  // Tree files hold Windows-1251.
-  n.text = *base::Utf8ToCp1251(text);
-  n.data1 = *base::Utf8ToCp1251(d1);
-  n.data2 = *base::Utf8ToCp1251(d2);
-  n.imageIndex = n.selectedIndex = kNoImage;
-  n.checkboxType = 1;
-  n.checked = checked;
-  n.children = std::move(children);
-  return n;
+  return test_support::TreeNode(text, d1, d2, kNoImage, checked, std::move(children));
 }
 formats::TreeNodeData Link(const std::string& text, const std::string& target, bool checked = true) {
   return Node(text, "ProgLink", target, checked);

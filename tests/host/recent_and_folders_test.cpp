@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "test_support.h"
 #include "main/menu/menu_images.h"
 #include "base/text.h"
 #include "formats/shell_link.h"
@@ -19,15 +20,7 @@ constexpr char kKnownRecent[] = "C:\\Users\\Иван\\AppData\\Roaming\\Microsof
 
 formats::TreeNodeData Node(const std::string& text, const std::string& d1, const std::string& d2,
                            int image, bool checked = true) {
-  formats::TreeNodeData n;
-  // Tree files hold Windows-1251.
-  n.text = *base::Utf8ToCp1251(text);
-  n.data1 = *base::Utf8ToCp1251(d1);
-  n.data2 = *base::Utf8ToCp1251(d2);
-  n.imageIndex = n.selectedIndex = image;
-  n.checkboxType = 1;
-  n.checked = checked;
-  return n;
+  return test_support::TreeNode(text, d1, d2, image, checked);
 }
 formats::TreeNodeData Folder(const std::string& text, const std::string& path, bool checked = true) {
   return Node(text, "FolderLink", path, 7, checked);

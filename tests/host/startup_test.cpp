@@ -63,7 +63,7 @@ TEST_F(Startup, DeferredStepRunsOnceAfterTheTimerAndEndsWithTheMenuBuilt) {
   os.mouseEvents.clear();
   app.Advance(2);
   ASSERT_EQ(os.mouseEvents.size(), 1u);
-  EXPECT_EQ(os.mouseEvents[0].flags, 0x0004u);
+  EXPECT_EQ(os.mouseEvents[0].flags, fw::kMouseEventLeftUp);
   EXPECT_EQ(os.mouseEvents[0].dx, 5000);
   EXPECT_EQ(os.mouseEvents[0].dy, 5000);
   EXPECT_GE(app.TickCount() - created, 1800u + 300 + 2300);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app_fixture.h"
+#include "test_support.h"
 #include "base/text.h"
 #include "formats/builtin_components.h"
 #include "formats/tree_file.h"
@@ -32,15 +33,8 @@ using Tree = std::vector<formats::TreeNodeData>;
 
 formats::TreeNodeData N(const std::string& text, bool checked = true, const std::string& data1 = "",
                         Tree children = {}) {
-  formats::TreeNodeData n;
-  n.text = *base::Utf8ToCp1251(text);
-  n.data1 = *base::Utf8ToCp1251(data1);
   // The menu's images come from the components' own table, never from the node.
-  n.imageIndex = n.selectedIndex = kLauncherOnImage;
-  n.checkboxType = 1;
-  n.checked = checked;
-  n.children = std::move(children);
-  return n;
+  return test_support::TreeNode(text, data1, "", kLauncherOnImage, checked, std::move(children));
 }
 formats::TreeNodeData Windows(Tree children, bool checked = true) {
   return N("Windows", checked, "win", std::move(children));
