@@ -9,6 +9,7 @@
 #include "clicktap/clicktap.h"
 #include "clicktap/gesture.h"
 #include "clicktap/options_window.h"
+#include "framework/win32/handles.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ class HookState {
   explicit HookState(DWORD uiThread) : options_(uiThread) {
     wantsMessage_ = RegisterWindowMessageW(clicktap::kWantsGestureMessageW);
     for (int i = 0; i < clicktap::kGestureCount; ++i)
-      gestureMessages_[i] = RegisterWindowMessageW(clicktap::kGestureNamesW[i]);
+      gestureMessages_[i] = RegisterWindowMessageW(clicktap::kGestureMessages[i].wideName);
   }
 
   // True when the event is to be kept from the window under the pointer.
@@ -164,34 +165,29 @@ void StartLocked() {
     g_thread = nullptr;
     g_threadId = 0;
   }
-  HMODULE self = nullptr;
+  HMODULE module = nullptr;
   if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                          reinterpret_cast<LPCWSTR>(&HookThreadProc), &self))
+                          reinterpret_cast<LPCWSTR>(&HookThreadProc), &module))
     return;
+  // The reference goes to the hook thread once it runs; until then it is ours.
+  win32::Library self(module);
+  const win32::KernelHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!ready) return;
   StartInfo start;
   start.uiThread = GetCurrentThreadId();
-  start.ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (!start.ready) {
-    FreeLibrary(self);
-    return;
-  }
+  start.ready = ready.Get();
   DWORD id = 0;
-  HANDLE thread = CreateThread(nullptr, 0, HookThreadProc, &start, 0, &id);
-  if (!thread) {
-    FreeLibrary(self);
-    CloseHandle(start.ready);
-    return;
-  }
-  HANDLE waitFor[2] = {start.ready, thread};
+  win32::KernelHandle thread(CreateThread(nullptr, 0, HookThreadProc, &start, 0, &id));
+  if (!thread) return;
+  self.Release();
+  HANDLE waitFor[2] = {ready.Get(), thread.Get()};
   WaitForMultipleObjects(2, waitFor, FALSE, INFINITE);
-  CloseHandle(start.ready);
-  if (WaitForSingleObject(thread, 0) != WAIT_TIMEOUT || !start.hooked) {
+  if (WaitForSingleObject(thread.Get(), 0) != WAIT_TIMEOUT || !start.hooked) {
     // No hook: the thread ends by itself.
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
+    WaitForSingleObject(thread.Get(), INFINITE);
     return;
   }
-  g_thread = thread;
+  g_thread = thread.Release();
   g_threadId = id;
 }
 

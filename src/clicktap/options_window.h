@@ -2,7 +2,7 @@
 // Finding the program's options window from inside a library. Win32 only.
 #include <windows.h>
 
-#include "clicktap/gesture.h"
+#include "formats/gesture_protocol.h"
 
 namespace clicktap {
 

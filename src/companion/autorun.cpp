@@ -2,6 +2,7 @@
 #include <string>
 
 #include "companion/forms.h"
+#include "framework/win32/handles.h"
 
 namespace companion {
 namespace {
@@ -12,11 +13,10 @@ constexpr wchar_t kValueName[] = L"Stavlo";
 }  // namespace
 
 bool AutorunPresent() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
-  const bool present = RegQueryValueExW(key, kValueName, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-  RegCloseKey(key);
-  return present;
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return false;
+  const win32::RegistryKey key(opened);
+  return RegQueryValueExW(key.Get(), kValueName, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 void WriteAutorun(const wchar_t* exePath) {
@@ -24,20 +24,20 @@ void WriteAutorun(const wchar_t* exePath) {
   if (!exePath || !*exePath) return;
   // Quoted, so a path with spaces is one command.
   const std::wstring data = L"\"" + std::wstring(exePath) + L"\"";
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+  HKEY created = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &created, nullptr) !=
       ERROR_SUCCESS)
     return;
-  RegSetValueExW(key, kValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+  const win32::RegistryKey key(created);
+  RegSetValueExW(key.Get(), kValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                  static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
 }
 
 void DeleteAutorun() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
-  RegDeleteValueW(key, kValueName);  // absent is fine
-  RegCloseKey(key);
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &opened) != ERROR_SUCCESS) return;
+  const win32::RegistryKey key(opened);
+  RegDeleteValueW(key.Get(), kValueName);  // absent is fine
 }
 
 }  // namespace companion

@@ -50,21 +50,6 @@ std::wstring SystemDriveRoot() {
   return L"C:\\";
 }
 
-class FindHandle {
- public:
-  explicit FindHandle(HANDLE h) : h_(h) {}
-  ~FindHandle() {
-    if (h_ != INVALID_HANDLE_VALUE) FindClose(h_);
-  }
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-  bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
-
 int CALLBACK BrowseCallback(HWND hwnd, UINT msg, LPARAM, LPARAM data) {
   if (msg == BFFM_INITIALIZED && data) SendMessageW(hwnd, BFFM_SETSELECTIONW, TRUE, data);
   return 0;
@@ -198,7 +183,8 @@ class FindFileForm : public Form {
     stopRequested_ = false;
     SetSearching(true);
 
-    HDC dc = GetDC(list);
+    win32::WindowDc listDc(list);
+    HDC dc = listDc.Get();
     HGDIOBJ oldFont = dc ? SelectObject(dc, font()) : nullptr;
     int widest = 0;
     size_t found = 0;
@@ -228,10 +214,10 @@ class FindFileForm : public Form {
       const std::wstring dir = std::move(pending.back());
       pending.pop_back();
       WIN32_FIND_DATAW data;
-      FindHandle find(FindFirstFileExW((dir + L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+      win32::FindHandle find(FindFirstFileExW((dir + L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
                                        nullptr, FIND_FIRST_EX_LARGE_FETCH));
       std::vector<std::wstring> subdirs;
-      if (find.ok()) {
+      if (find) {
         do {
           const std::wstring name = data.cFileName;
           if (name == L"." || name == L"..") continue;
@@ -256,16 +242,13 @@ class FindFileForm : public Form {
             cut = true;
             break;
           }
-        } while (FindNextFileW(find.get(), &data));
+        } while (FindNextFileW(find.Get(), &data));
       }
       if (!cut && !keepGoing(dir)) cut = true;
       // Reversed onto the stack, so folders are searched in their listed order.
       pending.insert(pending.end(), subdirs.rbegin(), subdirs.rend());
     }
-    if (dc) {
-      SelectObject(dc, oldFont);
-      ReleaseDC(list, dc);
-    }
+    if (dc) SelectObject(dc, oldFont);
     if (!hwnd()) return;  // destroyed while we were running its messages
     showProgress(true);
     SetSearching(false);

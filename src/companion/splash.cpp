@@ -67,15 +67,14 @@ class SplashForm : public Form {
     GetClientRect(hwnd(), &client);
     const int w = client.right, h = client.bottom;
     // Drawn off screen in one go, so the gradient never flickers.
-    HDC mem = CreateCompatibleDC(dc);
+    win32::MemoryDc mem(CreateCompatibleDC(dc));
     GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc, w, h));
     if (mem && bitmap) {
-      HGDIOBJ oldBitmap = SelectObject(mem, bitmap.get());
-      DrawInto(mem, w, h);
-      BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
-      SelectObject(mem, oldBitmap);
+      HGDIOBJ oldBitmap = SelectObject(mem.Get(), bitmap.Get());
+      DrawInto(mem.Get(), w, h);
+      BitBlt(dc, 0, 0, w, h, mem.Get(), 0, 0, SRCCOPY);
+      SelectObject(mem.Get(), oldBitmap);
     }
-    if (mem) DeleteDC(mem);
     EndPaint(hwnd(), &ps);
   }
 
@@ -106,10 +105,10 @@ class SplashForm : public Form {
     // A thin frame, as the window has no border of its own.
     GdiObject<HBRUSH> frame(CreateSolidBrush(RGB(0x9C, 0xC8, 0xE0)));
     RECT all{0, 0, w, h};
-    FrameRect(dc, &all, frame.get());
+    FrameRect(dc, &all, frame.Get());
 
     SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ oldFont = SelectObject(dc, titleFont_.get());
+    HGDIOBJ oldFont = SelectObject(dc, titleFont_.Get());
     // A soft shadow under the name.
     SetTextColor(dc, RGB(0x10, 0x28, 0x48));
     RECT shadow{Px(2), Px(44), w + Px(2), Px(124)};
@@ -118,13 +117,13 @@ class SplashForm : public Form {
     RECT name{0, Px(42), w, Px(122)};
     DrawTextW(dc, L"Stavlo", -1, &name, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 
-    SelectObject(dc, lineFont_.get());
+    SelectObject(dc, lineFont_.Get());
     SetTextColor(dc, RGB(0xE4, 0xF0, 0xF8));
     RECT line{Px(10), Px(124), w - Px(10), Px(150)};
     DrawTextW(dc, L"Запуск программ по жесту мыши", -1, &line,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 
-    SelectObject(dc, smallFont_.get());
+    SelectObject(dc, smallFont_.Get());
     SetTextColor(dc, RGB(0xB8, 0xD8, 0xE8));
     RECT version{Px(10), h - Px(30), w - Px(14), h - Px(8)};
     DrawTextW(dc, L"версия 1.0", -1, &version, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);

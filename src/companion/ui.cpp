@@ -9,9 +9,8 @@ HINSTANCE g_instance = nullptr;
 int ScreenDpi() {
   static int dpi = 0;
   if (!dpi) {
-    HDC dc = GetDC(nullptr);
-    dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc) ReleaseDC(nullptr, dc);
+    win32::WindowDc dc(nullptr);
+    dpi = dc ? GetDeviceCaps(dc.Get(), LOGPIXELSY) : 96;
     if (dpi <= 0) dpi = 96;
   }
   return dpi;
@@ -174,7 +173,7 @@ HWND Form::AddControl(const wchar_t* cls, const wchar_t* text, DWORD style, int 
                       DWORD exStyle) {
   HWND control = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, Px(x), Px(y), Px(w), Px(h),
                                  hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), g_instance, nullptr);
-  if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
   return control;
 }
 

@@ -3,6 +3,8 @@
 // own message loop, owned GDI objects, layout in 96-dpi units.
 #include <windows.h>
 
+#include "framework/win32/handles.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,34 +13,9 @@ namespace companion {
 
 extern HINSTANCE g_instance;  // this library
 
-// Owns one GDI object.
+// GDI objects are owned by the framework's wrappers, as in the program.
 template <typename H>
-class GdiObject {
- public:
-  GdiObject() = default;
-  explicit GdiObject(H h) : h_(h) {}
-  ~GdiObject() { Reset(); }
-  GdiObject(GdiObject&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
-  GdiObject& operator=(GdiObject&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      h_ = std::exchange(other.h_, nullptr);
-    }
-    return *this;
-  }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-
-  H get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr; }
-  void Reset(H h = nullptr) {
-    if (h_) DeleteObject(h_);
-    h_ = h;
-  }
-
- private:
-  H h_ = nullptr;
-};
+using GdiObject = win32::Owned<win32::GdiTraits<H>>;
 using Font = GdiObject<HFONT>;
 
 // The system's message-box font (Segoe UI or Tahoma), optionally scaled and
@@ -116,7 +93,7 @@ class Form {
   bool PumpWaiting();
 
   HWND hwnd() const { return hwnd_; }
-  HFONT font() const { return font_.get(); }
+  HFONT font() const { return font_.Get(); }
   int defaultButton = IDOK;
   HWND focusOnShow = nullptr;  // the first control in the tab order when null
 

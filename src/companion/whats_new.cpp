@@ -54,7 +54,7 @@ class WhatsNewForm : public Form {
   void OnCreate() override {
     headerFont_ = CreateUiFont(12, true);
     HWND header = AddControl(L"STATIC", L"Что нового в этой версии", SS_LEFT | SS_NOPREFIX, 14, 12, 472, 24, 0);
-    SendMessageW(header, WM_SETFONT, reinterpret_cast<WPARAM>(headerFont_.get()), FALSE);
+    SendMessageW(header, WM_SETFONT, reinterpret_cast<WPARAM>(headerFont_.Get()), FALSE);
     text_ = AddControl(L"EDIT", kWhatsNew,
                        ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP, 14, 42, 472, 290,
                        kTextId, WS_EX_CLIENTEDGE);

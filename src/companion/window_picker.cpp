@@ -7,6 +7,7 @@
 #include "companion/copydata_text.h"
 #include "companion/forms.h"
 #include "companion/ui.h"
+#include "formats/gesture_protocol.h"
 
 namespace companion {
 namespace {
@@ -76,7 +77,8 @@ class WindowPickerForm : public Form {
     HWND list = Item(kTitles);
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    HDC dc = GetDC(list);
+    win32::WindowDc listDc(list);
+    HDC dc = listDc.Get();
     HGDIOBJ oldFont = dc ? SelectObject(dc, font()) : nullptr;
     int widest = 0;
     for (const std::wstring& title : titles) {
@@ -85,10 +87,7 @@ class WindowPickerForm : public Form {
       if (dc && GetTextExtentPoint32W(dc, title.c_str(), static_cast<int>(title.size()), &size))
         widest = std::max(widest, static_cast<int>(size.cx));
     }
-    if (dc) {
-      SelectObject(dc, oldFont);
-      ReleaseDC(list, dc);
-    }
+    if (dc) SelectObject(dc, oldFont);
     SendMessageW(list, LB_SETHORIZONTALEXTENT, widest + Px(8), 0);
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
@@ -148,7 +147,7 @@ class WindowPickerForm : public Form {
     }
     HWND options = OptionsWindowOfThisThread();
     for (const std::string& text : texts) SendCopyData(options, text);
-    if (options && !texts.empty()) PostMessageW(options, RegisterWindowMessageW(L"addwin"), 0, 0);
+    if (options && !texts.empty()) PostMessageW(options, RegisterWindowMessageW(clicktap::kAddWindowMessageW), 0, 0);
     EndModal(IDOK);
   }
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/peer.h"
 #include "framework/types.h"
 
 namespace fw {
@@ -43,8 +44,9 @@ class Control {
   void SetFocus();
   bool Focused() const;
 
-  // Backend's own data for the control (its window), owned by the backend.
-  void* peer = nullptr;
+  // The backend's data for the control: the form's window and its tables, or a
+  // child control's window.
+  std::unique_ptr<Peer> peer;
 
  protected:
   void Changed();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/image_list.h"
+#include "framework/system_codes.h"
 #include "framework/types.h"
 
 namespace fw {
@@ -95,7 +96,6 @@ class Os {
 
   // ---- Recent documents and folders submenus. The system calls only; which
   // folder and which files is decided by the caller.
-  static constexpr int kCsidlRecent = 8;  // CSIDL_RECENT
   static constexpr uint32_t kSemFailCriticalErrors = 1;
   static constexpr uint32_t kFileAttributeHidden = 0x2;
   static constexpr uint32_t kFileAttributeSystem = 0x4;

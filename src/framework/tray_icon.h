@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "framework/peer.h"
 #include "framework/types.h"
 
 namespace fw {
@@ -42,7 +43,7 @@ class TrayIcon {
   std::function<void(MouseButton)> OnMouseUp;
   std::function<void()> OnDblClick;
 
-  void* peer = nullptr;  // the backend's
+  std::unique_ptr<Peer> peer;  // the backend's
 
  private:
   void Changed();

@@ -31,14 +31,4 @@ struct DateTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
-constexpr uint32_t kWmQueryEndSession = 17;
-constexpr uint32_t kWmSysCommand = 0x0112;
-constexpr uint32_t kWmCopyData = 0x004A;
-constexpr uint32_t kWmDropFiles = 0x0233;
-constexpr uint32_t kScMinimize = 0xF020;
-constexpr uint32_t kScClose = 0xF060;
-// Synthetic mouse input (mouse_event flags).
-constexpr uint32_t kMouseEventLeftDown = 0x0002;
-constexpr uint32_t kMouseEventLeftUp = 0x0004;
-
 }  // namespace fw

@@ -1,6 +1,6 @@
 #include "main/main_form.h"
 
-#include "clicktap/gesture.h"
+#include "formats/gesture_protocol.h"
 #include "framework/guard.h"
 #include "main/menu/menu_images.h"
 #include "main/menu/themes.h"
@@ -74,10 +74,12 @@ TMainForm::TMainForm(fw::Platform& p)
   BuildMenus();
   BuildOptionsWindow();
   BuildExclusionsPage();
+  // Deferred: adding a program to the exclusions needs its file dialog.
+  AddProgBtn.SetEnabled(false);
   LoadBuiltinComponents();
   WireEvents();
 
-  Form.Icon = *MenuImages.Get(5);
+  Form.Icon = *MenuImages.Get(kLauncherOnImage);
   if (!app.MainForm) app.MainForm = &Form;
   Form.Realize();
   TrayIcon.SetHint("Stavlo");
@@ -96,7 +98,7 @@ void TMainForm::BuildMenus() {
     ShowOptionsWindow();
   });
   ShowMenuItem->Name = "ShowMenuItem";
-  ShowMenuItem->ImageIndex = 5;
+  ShowMenuItem->ImageIndex = kLauncherOnImage;
   EnableMenuItem = &TrayPopupMenu.Items.Add(" Выключить", [this] { EnableMenuItemClick(); });
   EnableMenuItem->Name = "EnableMenuItem";
   TrayPopupMenu.Items.AddSeparator();

@@ -1,12 +1,16 @@
 #pragma once
 // The options window: the application's main window, owner of every component
-// for the whole run. Its members are grouped by subsystem in app/, settings/,
-// triggers/, menu/, store/ and external/.
+// for the whole run. Its members are declared by the folder that defines them
+// (app/, settings/, triggers/, menu/, store/, external/), each file named
+// above its own; what only the form itself calls is private, in the same order.
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "formats/gesture_protocol.h"
 #include "framework/controls.h"
 #include "framework/form.h"
 #include "framework/image_list.h"
@@ -30,9 +34,10 @@ class TMainForm {
   fw::Dialogs& dialogs;
   fw::Os& os;
 
-  // ---- components
+  // ==== Components (main_form.cpp builds the menus; the pages are laid out by
+  // settings/options_window.cpp, the exclusions page by triggers/exclusion_lists.cpp)
   fw::Form Form;
-  fw::ImageList MenuImages;
+  fw::ImageList MenuImages;  // the built-in images (menu/menu_images.h), then the links' icons
   fw::TrayIcon TrayIcon;
   fw::Timer HideTimer;
   fw::PopupMenu ProgMenu;
@@ -44,7 +49,7 @@ class TMainForm {
   fw::MenuItem* HideMenuItem = nullptr;
   fw::MenuItem* ExitMenuItem = nullptr;
 
-  // Options window layout (settings/options_window.cpp).
+  // The options window: the page tree, the pages and OK.
   fw::ListBox OptionsTree;
   fw::Panel ItemsPage, NLinkPage, FilesPage, FoldersPage, ComponentPage, MainPage, ProgPage;
   fw::Button OKBtn;
@@ -56,6 +61,7 @@ class TMainForm {
   fw::CheckBox FileCheck, EmptyCheck, FoldCheck, PathCheck;
   fw::ComboBox HotkeyBox, ThemeBox;
   fw::TreeView LinksTree, FoldersTree, ComponentTree;
+  fw::Button ClearDocBtn{&FilesPage, "ClearDocBtn"};  // empties the Recent folder
   // Exclusions page: programs and window titles the gestures ignore.
   fw::TabControl ProgTabs;
   fw::Panel ProgFileTab, ProgWinTab;
@@ -68,93 +74,40 @@ class TMainForm {
   fw::DrawModule WhiteBlue, OnlyBlack, Night, Woshod, White, Violet, Limon, Longhorn, Cherry,
       BlackWhite;
 
-  // ---- state
+  // ==== State
   bool OptionsWindowShown = false;
   bool IconFromShortcut = false;
   // Every themed item's gradient is painted here; made by the first paint,
   // 0 x 0 between paints.
   std::unique_ptr<GradientBitmap> GradientBuffer;
 
-  // ---- app/: start-up, lifecycle, message dispatch, tray
-  void FormCreate();
+  // ==== app/
+  // lifecycle.cpp: start-up, showing and hiding, switching off and on, exit.
   void HideTimerTimer();
-  void FormShow();
-  void FormHide();
-  void OKBtnClick();
-  void ConfirmExit();
-  void FormClose();
-  void FormDestroy();
-  void EnableMenuItemClick();
-  void AppEventsMessage(const fw::Message& message);
-  void FormWindowMessage(fw::WindowMessage& message, bool& handled);
   void ShowOptionsWindow();
-  void TrayIconMouseDown(fw::MouseButton button);
-  void TrayIconMouseUp(fw::MouseButton button);
-  void TrayIconDblClick();
-  void PopupFromTray(fw::PopupMenu& menu);
-  bool LauncherOn() const;
-  // Help, version history and about page (app/help.cpp): documents beside the
-  // program that the shell opens maximised.
-  void ShowHelp();
-  void VersionMenuItemClick();
-  void AbtMenuItemClick();
+  // help.cpp: the hot key example of the components page.
   void ShowHotKeyExample();
 
-  // ---- settings/
-  std::string IniPath() const;
-  std::string ReadIniValue(const std::string& section, const std::string& key,
-                           const std::string& defaultValue);
-  void WriteIniValue(const std::string& section, const std::string& key, const std::string& value);
-  struct IniValue {
-    std::string section, key, value;
-  };
-  // The values in their order, as one write each would leave the file, in one write.
-  void WriteIniValues(const std::vector<IniValue>& values);
-  void LoadSettings();
+  // ==== settings/
+  // settings_file.cpp
   void ApplyTheme();
-  void SaveSettings();
-  void SaveSettingsOnHide();
-  void ShowPage(fw::Panel& page);
-  void OptionsTreeClick();
 
-  // ---- triggers/
-  void HandleGesture(const std::string& messageName);
-  void PopupLaunchMenu();
-  bool GestureOpensMenu(const std::string& messageName);
-  bool LaunchMenuAllowed();
-  bool IsExplorerBlocked();
-  bool IsProgramExcluded();
-  bool IsTitleExcluded();
-  void MinimizeForegroundWindow();
-  bool WantsGesture(int gestureIndex);
-  std::string GetWindowExeName(uintptr_t window);
-  std::optional<std::vector<std::string>> ReadListFile(const std::string& name);
-  void LoadProgramList();
-  void LoadWindowList();
-  void SaveProgramList();
-  void SaveWindowList();
+  // ==== triggers/
+  // exclusion_lists.cpp
   void RemProgBtnClick();
-  void DelWinBtnClick();
-  void AddWinBtnClick();
-  void AddWindowResult(const std::string& text);
 
-  // ---- menu/
+  // ==== menu/
+  // menu_build.cpp
   void RebuildMenu();
-  void BuildProgramEntries();
-  void AddFixedSections();
-  void BuildRecentDocuments();
-  void BuildFoldersSubmenu();
-  void BuildSystemGroups();
-  void TrimMenuImages();
-  void OtmMenuItemClick();
-  // link: the links-tree node an entry was made from, whose shortcut holds the
-  // parameters; without one, the first link with that target is asked.
+  // launch.cpp. link: the links-tree node an entry was made from, whose
+  // shortcut holds the parameters; without one, the first link with that
+  // target is asked.
   void LaunchEntry(const std::string& target, const fw::TreeNode* link = nullptr);
+  // exe_kind.cpp
   uint8_t ExeKind(const std::string& path);
   std::optional<fw::Image> RegisteredIcon(const std::string& path);
-
-  // ---- menu/system_components.cpp: the " Windows" and " Компьютер" groups,
-  // their handlers, and the operations they and the hot keys run.
+  // system_components.cpp: the " Windows" and " Компьютер" groups and their
+  // handlers (their table names them), and the operations they and the hot keys run.
   bool AddComponentItem(const std::string& name, fw::MenuItem& head, int imageIndex,
                         const std::string& caption, std::function<void()> handler);
   void CplMenuItemClick();
@@ -169,35 +122,16 @@ class TMainForm {
   void ShutMenuItemClick();
   void RebootMenuItemClick();
   void LogoffMenuItemClick();
-  void OpenControlPanel();
-  void OpenSystemProperties();
-  void OpenAddRemovePrograms();
-  void OpenPrinters();
-  void OpenNetworkConnections();
-  void OpenRecycleBin();
-  void SearchFiles();
-  void MinimizeAllWindows();
   // Throws when the system has no Run dialog.
   void ShowRunDialog();
   bool ExitSystem(uint32_t flags);
-  // ---- end of system_components.cpp
-
-  // ---- menu/recent_and_folders.cpp: the recent documents and folders
-  // submenus, and the documents page's button that empties the Recent folder.
-  fw::Button ClearDocBtn{&FilesPage, "ClearDocBtn"};
-  // The user's Recent folder; empty when the system knows none.
+  // recent_and_folders.cpp: the user's Recent folder; empty when the system knows none.
   std::string RecentFolder();
-  // Full paths of the shortcut files directly in the Recent folder, in the
-  // system's listing order.
-  std::vector<std::string> RecentShortcuts();
   // The path itself up to three backslashes, else its start up to the third
   // one, "...\" and name.
   static std::string ShortenPath(const std::string& path, const std::string& name);
-  void ClearDocBtnClick();
-  void RefreshClearDocButton();
-  // ---- end of recent_and_folders.cpp
-
-  // ---- menu/themes.cpp: each module's handlers, and the drawing they share
+  // themes.cpp: each module's handlers (the theme table names them), and the
+  // gradient they paint.
   void WhiteBlueMeasureMenuItem(fw::MeasureItemArgs& args);
   void WhiteBlueDrawMenuItem(fw::DrawItemArgs& args);
   void OnlyBlackMeasureMenuItem(fw::MeasureItemArgs& args);
@@ -218,56 +152,164 @@ class TMainForm {
   void CherryDrawMenuItem(fw::DrawItemArgs& args);
   void BlackWhiteMeasureMenuItem(fw::MeasureItemArgs& args);
   void BlackWhiteDrawMenuItem(fw::DrawItemArgs& args);
-  void MeasureThemedItem(fw::MeasureItemArgs& args);
-  void DrawThemedItem(fw::DrawItemArgs& args, const MenuTheme& theme);
   // Fills rect with a gradient (kGradient* direction) through GradientBuffer.
   void PaintGradient(fw::Canvas& canvas, const fw::Rect& rect, int direction, fw::Color startColor,
                      fw::Color endColor);
 
-  // ---- store/
-  void SaveTreeToFile(fw::TreeView& tree, const std::string& path);
-  void LoadTreeFromFile(fw::TreeView& tree, const std::string& path);
-  // A file the user keeps that did not load whole (damaged, too large,
-  // unreadable): the user is told, and before its first save it is moved
-  // aside to "<name>.damaged-<date-time>", so nothing of it is written over.
-  void KeepDamagedFile(const std::string& path, size_t itemsRead);
-  // Before a save of path; throws when a damaged original cannot be moved aside.
-  void MoveDamagedFileAside(const std::string& path);
-  void LoadBuiltinComponents();
+  // ==== store/
+  // link_store.cpp
   void LoadLinks();
-  void LoadFolders();
-  void LoadComponents();
-  void SaveAll();
   // Program folder + "Data\" + text + ".lnk"; nullopt when text could name a
   // file outside the Data folder.
   std::optional<std::string> ShortcutFileOf(const std::string& text) const;
-  void AddShortcutIcon(const std::string& path);
   void ConfirmDeleteLinks();
   void DeleteSelectedLinks();
   bool ShellDeleteFile(const std::string& path);
-  void LinkCheck();
-  void RegisterComponentHotKeys();
 
-  // ---- external/
+  // ==== external/
+  // companion.cpp
   std::string ProgramFolder() const;
   std::optional<uint32_t> CallCompanion(const std::string& exportName,
                                         const fw::LibArg& arg = fw::LibArg::None());
-  void SetHook(int value);
 
  private:
-  // Labels, frames and headers of the pages: no code refers to them.
-  std::vector<std::unique_ptr<fw::Control>> decoration_;
-  std::vector<uint32_t> messageIds_;  // of the filter's registered messages
-  // Files that did not load whole, by upper-cased path: where the original goes.
-  std::map<std::string, std::string> damagedFiles_;
-  template <class C>
-  C& Decor(fw::Control* parent, const std::string& caption, fw::Rect bounds);
+  // ==== main_form.cpp
+  void BuildMenus();
+  void WireEvents();
+
+  // ==== app/
+  // lifecycle.cpp
+  void FormCreate();
+  void FormShow();
+  void FormHide();
+  void OKBtnClick();
+  void ConfirmExit();
+  void FormClose();
+  void FormDestroy();
+  void EnableMenuItemClick();
+  bool LauncherOn() const;
+  // dispatch.cpp: the application-wide filter, the window's own messages, the tray.
+  void AppEventsMessage(const fw::Message& message);
+  void FormWindowMessage(fw::WindowMessage& message, bool& handled);
+  void TrayIconMouseDown(fw::MouseButton button);
+  void TrayIconMouseUp(fw::MouseButton button);
+  void TrayIconDblClick();
+  void PopupFromTray(fw::PopupMenu& menu);
+  // help.cpp: documents beside the program that the shell opens maximised.
+  void ShowHelp();
+  void VersionMenuItemClick();
+  void AbtMenuItemClick();
+
+  // ==== settings/
+  // settings_file.cpp
+  std::string IniPath() const;
+  std::string ReadIniValue(const std::string& section, const std::string& key,
+                           const std::string& defaultValue);
+  void WriteIniValue(const std::string& section, const std::string& key, const std::string& value);
+  struct IniValue {
+    std::string section, key, value;
+  };
+  // The values in their order, as one write each would leave the file, in one write.
+  void WriteIniValues(const std::vector<IniValue>& values);
+  void LoadSettings();
+  void SaveSettings();
+  void SaveSettingsOnHide();
+  // options_window.cpp: the layout and the page switching.
   void BuildOptionsWindow();
   void LayOutCheckBoxes();
-  void BuildMenus();
-  void WireThemeModules();
+  template <class C>
+  C& Decor(fw::Control* parent, const std::string& caption, fw::Rect bounds);
+  void ShowPage(fw::Panel& page);
+  void OptionsTreeClick();
+
+  // ==== triggers/
+  // gestures.cpp
+  void HandleGesture(clicktap::Gesture gesture);
+  void PopupLaunchMenu();
+  bool GestureOpensMenu(clicktap::Gesture gesture);
+  bool LaunchMenuAllowed();
+  bool IsExplorerBlocked();
+  bool IsProgramExcluded();
+  bool IsTitleExcluded();
+  void MinimizeForegroundWindow();
+  bool WantsGesture(int gestureIndex);
+  std::string GetWindowExeName(uintptr_t window);
+  // exclusion_lists.cpp
   void BuildExclusionsPage();
-  void WireEvents();
+  std::optional<std::vector<std::string>> ReadListFile(const std::string& name);
+  void LoadProgramList();
+  void LoadWindowList();
+  void SaveProgramList();
+  void SaveWindowList();
+  void DelWinBtnClick();
+  void AddWinBtnClick();
+  void AddWindowResult(const std::string& text);
+
+  // ==== menu/
+  // menu_build.cpp
+  // Runs work, then rebuilds the menu whatever happened; work's error goes on.
+  void RebuildMenuAfter(const std::function<void()>& work);
+  void BuildProgramEntries();
+  void AddFixedSections();
+  void TrimMenuImages();
+  void OtmMenuItemClick();
+  // launch.cpp
+  void StartEntry(const std::string& target, const fw::TreeNode* link);
+  // system_components.cpp
+  void BuildSystemGroups();
+  bool OpenControlPanel();
+  bool OpenSystemProperties();
+  bool OpenAddRemovePrograms();
+  bool OpenPrinters();
+  bool OpenNetworkConnections();
+  bool OpenRecycleBin();
+  bool SearchFiles();
+  bool MinimizeAllWindows();
+  // recent_and_folders.cpp
+  void BuildRecentDocuments();
+  void BuildFoldersSubmenu();
+  // Full paths of the shortcut files directly in the Recent folder, in the
+  // system's listing order.
+  std::vector<std::string> RecentShortcuts();
+  void ClearDocBtnClick();
+  void RefreshClearDocButton();
+  // themes.cpp
+  void WireThemeModules();
+  void MeasureThemedItem(fw::MeasureItemArgs& args);
+  void DrawThemedItem(fw::DrawItemArgs& args, const MenuTheme& theme);
+
+  // ==== store/
+  // tree_store.cpp
+  void SaveTreeToFile(fw::TreeView& tree, const std::string& path);
+  void LoadTreeFromFile(fw::TreeView& tree, const std::string& path);
+  void LoadBuiltinComponents();
+  // damaged_files.cpp: a file the user keeps that did not load whole (damaged,
+  // too large, unreadable): the user is told, and before its first save it is
+  // moved aside to "<name>.damaged-<date-time>", so nothing of it is written over.
+  void KeepDamagedFile(const std::string& path, size_t itemsRead);
+  // Before a save of path; throws when a damaged original cannot be moved aside.
+  void MoveDamagedFileAside(const std::string& path);
+  // link_store.cpp
+  void LoadFolders();
+  void LoadComponents();
+  void SaveAll();
+  void AddShortcutIcon(const std::string& path);
+  // Deferred stubs, empty until their features land: checking the links'
+  // targets at start-up, and the components' hot keys.
+  void LinkCheck();
+  void RegisterComponentHotKeys();
+
+  // ==== external/
+  // companion.cpp
+  void SetHook(int value);
+
+  // Labels, frames and headers of the pages: no code refers to them.
+  std::vector<std::unique_ptr<fw::Control>> decoration_;
+  // The filter's registered messages: the gestures' in protocol order, and the window picker's.
+  std::vector<uint32_t> gestureIds_;
+  uint32_t addWindowId_ = 0;
+  // Files that did not load whole, by upper-cased path: where the original goes.
+  std::map<std::string, std::string> damagedFiles_;
 };
 
 // Program entry on any backend: one instance, create the options window, run the loop.

@@ -20,9 +20,12 @@
 #include "framework/win32/win32_platform.h"
 #include "main/main_form.h"
 #include "main/store/link_nodes.h"
+#include "test_support.h"
 
 namespace {
 
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 using win32::Narrow;
 using win32::Wide;
 
@@ -39,24 +42,6 @@ double Now() {
   LARGE_INTEGER t;
   QueryPerformanceCounter(&t);
   return static_cast<double>(t.QuadPart) / perSecond * 1000.0;  // ms
-}
-
-bool WriteBytes(const std::wstring& path, const std::string& bytes) {
-  win32::KernelHandle file(
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  DWORD written = 0;
-  return file && WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-         written == bytes.size();
-}
-
-std::string ReadBytes(const std::wstring& path) {
-  win32::KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-  std::string out;
-  char buf[4096];
-  DWORD n = 0;
-  while (file && ReadFile(file.Get(), buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
-  return out;
 }
 
 std::wstring ThisProgram() {

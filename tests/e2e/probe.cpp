@@ -12,7 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace {
+
+using test_support::Json;
+using test_support::Utf8;
 
 class Handle {
  public:
@@ -28,38 +33,6 @@ class Handle {
  private:
   HANDLE h_;
 };
-
-std::string Utf8(const std::wstring& w) {
-  if (w.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                              nullptr, nullptr);
-  std::string s(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
-                      nullptr);
-  return s;
-}
-
-std::string Json(const std::wstring& w) {
-  std::string out = "\"";
-  for (unsigned char c : Utf8(w)) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          wsprintfA(buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
 
 std::string Num(unsigned long long v) { return std::to_string(v); }
 std::string Num(long long v) { return std::to_string(v); }

@@ -73,7 +73,7 @@ TEST_F(Help, EachDocumentInstalledHidesTheWindowThenOpensMaximized) {
     EXPECT_EQ(os.executed[0].verb, "open");
     EXPECT_EQ(os.executed[0].file, c.address);
     EXPECT_EQ(os.executed[0].parameters, "");
-    EXPECT_EQ(os.executed[0].showCommand, 3);
+    EXPECT_EQ(os.executed[0].showCommand, fw::kSwShowMaximized);
     EXPECT_TRUE(dialogs.shown.empty());
 
     form.reset();
@@ -127,7 +127,7 @@ TEST_F(Help, TrayHelpWithTheWindowHiddenOpensHelpAndLeavesItHidden) {
   ASSERT_EQ(os.executed.size(), 1u);
   EXPECT_EQ(os.executed[0].file, "res://" + Path("stavlohlp.dll") + "/index.htm");
   EXPECT_EQ(os.executed[0].verb, "open");
-  EXPECT_EQ(os.executed[0].showCommand, 3);
+  EXPECT_EQ(os.executed[0].showCommand, fw::kSwShowMaximized);
   EXPECT_FALSE(f.Form.Visible());
   EXPECT_FALSE(shown);
   EXPECT_FALSE(executedWhenHidden.has_value()) << "an already hidden window is not hidden again";
@@ -157,7 +157,7 @@ TEST_F(Help, HotKeyExampleOpensItsPageWithoutLookingForTheLibrary) {
   EXPECT_EQ(os.executed[0].file, "res://" + Path("stavlohlp.dll") + "/hotkey.htm");
   EXPECT_EQ(os.executed[0].verb, "open");
   EXPECT_EQ(os.executed[0].parameters, "");
-  EXPECT_EQ(os.executed[0].showCommand, 3);
+  EXPECT_EQ(os.executed[0].showCommand, fw::kSwShowMaximized);
   EXPECT_TRUE(dialogs.shown.empty());
 }
 

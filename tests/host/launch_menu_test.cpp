@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "test_support.h"
+#include "main/menu/menu_images.h"
 #include "program_headers.h"
 #include "base/text.h"
 #include "formats/shell_link.h"
@@ -14,16 +16,7 @@ const std::string kDosProgram = test_programs::DosProgram();
 
 formats::TreeNodeData Node(const std::string& text, const std::string& d1, const std::string& d2 = "",
                            bool checked = true, std::vector<formats::TreeNodeData> children = {}) {
-  formats::TreeNodeData n;
-  // Tree files hold Windows-1251.
-  n.text = *base::Utf8ToCp1251(text);
-  n.data1 = *base::Utf8ToCp1251(d1);
-  n.data2 = *base::Utf8ToCp1251(d2);
-  n.imageIndex = n.selectedIndex = -1;
-  n.checkboxType = 1;
-  n.checked = checked;
-  n.children = std::move(children);
-  return n;
+  return test_support::TreeNode(text, d1, d2, kNoImage, checked, std::move(children));
 }
 formats::TreeNodeData Link(const std::string& text, const std::string& target, bool checked = true) {
   return Node(text, "ProgLink", target, checked);
@@ -73,8 +66,8 @@ TEST_F(LaunchMenu, TreeBecomesEntriesGroupsAndSeparatorsInTreeOrder) {
                            "-|Sep001", " Отмена|OtmMenuItem"}));
   const fw::MenuItem& b = form->ProgMenu.Items.Item(1).Item(0);
   EXPECT_EQ(b.Hint, "C:\\b.exe");
-  EXPECT_EQ(form->ProgMenu.Items.Item(1).ImageIndex, 1);
-  EXPECT_EQ(form->ProgMenu.Items.Item(2).ImageIndex, -1);
+  EXPECT_EQ(form->ProgMenu.Items.Item(1).ImageIndex, kGroupImage);
+  EXPECT_EQ(form->ProgMenu.Items.Item(2).ImageIndex, kNoImage);
 }
 
 TEST_F(LaunchMenu, NothingTickedLeavesTheClosingSeparatorAndCancel) {
@@ -127,12 +120,12 @@ TEST_F(LaunchMenu, EachKindOfTargetStartsAsItShould) {
     const char* parameters;
     int show;
   } cases[] = {
-      {"PL0", 0, "C:\\win.exe", "-x", 3},
-      {"PL1", 0, "C:\\min.exe", "", 2},
-      {"PL2", f.Form.Handle(), "C:\\dos.exe", "/k DIR", 5},
-      {"PL3", f.Form.Handle(), "C:\\dosargs.exe", "/c run", 5},
-      {"PL4", 0, "C:\\readme.txt", "", 1},
-      {"PL5", 0, "C:\\nofile.exe", "", 1},
+      {"PL0", 0, "C:\\win.exe", "-x", fw::kSwShowMaximized},
+      {"PL1", 0, "C:\\min.exe", "", fw::kSwShowMinimized},
+      {"PL2", f.Form.Handle(), "C:\\dos.exe", "/k DIR", fw::kSwShow},
+      {"PL3", f.Form.Handle(), "C:\\dosargs.exe", "/c run", fw::kSwShow},
+      {"PL4", 0, "C:\\readme.txt", "", fw::kSwShowNormal},
+      {"PL5", 0, "C:\\nofile.exe", "", fw::kSwShowNormal},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
@@ -157,7 +150,7 @@ TEST_F(LaunchMenu, LinksToOneTargetStartWithTheirOwnShortcuts) {
     const char* item;
     const char* parameters;
     int show;
-  } cases[] = {{"PL2", "--two", 3}, {"PLC1", "--one", 1}};
+  } cases[] = {{"PL2", "--two", fw::kSwShowMaximized}, {"PLC1", "--one", fw::kSwShowNormal}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
     os.executed.clear();
@@ -179,15 +172,16 @@ TEST_F(LaunchMenu, RebuildsNeverGrowTheImageListAndKeepEveryLinksIcon) {
   PutShortcut("A", "C:\\a.exe", "", formats::raNormal);
   PutShortcut("B", "C:\\b.exe", "", formats::raNormal);
   TMainForm& f = Load({Link("A", "C:\\a.exe"), Link("B", "C:\\b.exe")});
-  ASSERT_EQ(f.MenuImages.Count(), 26);
+  ASSERT_EQ(f.MenuImages.Count(), kBuiltinImageCount + 2);
   // Icons added after the links' ones (as each rebuild's recent documents are) go.
   f.MenuImages.Add(fw::Image{});
   f.MenuImages.Add(fw::Image{});
-  const fw::Image second = *f.MenuImages.Get(25);
+  const int second = kBuiltinImageCount + 1;  // B's icon
+  const fw::Image secondIcon = *f.MenuImages.Get(second);
   f.RebuildMenu();
-  EXPECT_EQ(f.MenuImages.Count(), 26);
-  EXPECT_EQ(f.MenuImages.Get(25)->argb, second.argb);
-  EXPECT_EQ(f.ProgMenu.Items.Item(1).ImageIndex, 25);
+  EXPECT_EQ(f.MenuImages.Count(), kBuiltinImageCount + 2);
+  EXPECT_EQ(f.MenuImages.Get(second)->argb, secondIcon.argb);
+  EXPECT_EQ(f.ProgMenu.Items.Item(1).ImageIndex, second);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kSize = fw::Image::kSize;
-constexpr size_t kTrayOn = 5, kTrayOff = 6;
 
 int Alpha(uint32_t p) { return p >> 24; }
 int Red(uint32_t p) { return p >> 16 & 0xFF; }
@@ -26,7 +25,7 @@ const std::vector<fw::Image>& Images() {
   return images;
 }
 
-TEST(MenuImages, OneForEveryRole) { EXPECT_EQ(Images().size(), 24u); }
+TEST(MenuImages, OneForEveryRole) { EXPECT_EQ(Images().size(), static_cast<size_t>(kBuiltinImageCount)); }
 
 TEST(MenuImages, DrawingIsRepeatable) {
   // Leftover or uninitialised pixels would make two drawings disagree.
@@ -82,9 +81,9 @@ TEST(MenuImages, NoTwoLookAlike) {
 }
 
 TEST(MenuImages, TrayIconsDifferOnlyInColour) {
-  ASSERT_GT(Images().size(), kTrayOff);
-  const fw::Image& on = Images()[kTrayOn];
-  const fw::Image& off = Images()[kTrayOff];
+  ASSERT_GT(Images().size(), static_cast<size_t>(kLauncherOffImage));
+  const fw::Image& on = Images()[kLauncherOnImage];
+  const fw::Image& off = Images()[kLauncherOffImage];
   int colourful = 0, opaque = 0;
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "test_support.h"
+#include "main/menu/menu_images.h"
 #include "base/text.h"
 #include "formats/shell_link.h"
 #include "formats/tree_file.h"
@@ -18,15 +20,7 @@ constexpr char kKnownRecent[] = "C:\\Users\\Иван\\AppData\\Roaming\\Microsof
 
 formats::TreeNodeData Node(const std::string& text, const std::string& d1, const std::string& d2,
                            int image, bool checked = true) {
-  formats::TreeNodeData n;
-  // Tree files hold Windows-1251.
-  n.text = *base::Utf8ToCp1251(text);
-  n.data1 = *base::Utf8ToCp1251(d1);
-  n.data2 = *base::Utf8ToCp1251(d2);
-  n.imageIndex = n.selectedIndex = image;
-  n.checkboxType = 1;
-  n.checked = checked;
-  return n;
+  return test_support::TreeNode(text, d1, d2, image, checked);
 }
 formats::TreeNodeData Folder(const std::string& text, const std::string& path, bool checked = true) {
   return Node(text, "FolderLink", path, 7, checked);
@@ -131,7 +125,7 @@ TEST_F(RecentDocuments, OnlyShortcutsToExistingFilesWithAnExtensionAreShown) {
                            "   zeta.doc|DL6", "   Отчёт.txt|DL7", "-|Sep001", " Отмена|OtmMenuItem"}));
   EXPECT_EQ(Item("DL6")->Hint, "C:\\Docs\\zeta.doc");
   EXPECT_EQ(Item("DL7")->Hint, "C:\\Docs\\Отчёт.txt");
-  EXPECT_EQ(Item("RDocMenuItem")->ImageIndex, 23);
+  EXPECT_EQ(Item("RDocMenuItem")->ImageIndex, kRecentDocumentsImage);
   EXPECT_EQ(Item("RDocMenuItem")->Hint, "");
   // Critical errors are kept quiet while shortcuts are read, then as before.
   ASSERT_GE(os.errorModeCalls.size(), 2u);
@@ -163,7 +157,7 @@ TEST_F(RecentDocuments, RecentFolderFromTheRegistryElseTheSystemsKnownFolder) {
     RecentBench bench;
     bench.os.currentUser.clear();
     if (row.value) bench.os.PutCurrentUserString(kShellFolders, "Recent", row.value);
-    if (row.known) bench.os.specialFolders[fw::Os::kCsidlRecent] = row.known;
+    if (row.known) bench.os.specialFolders[fw::kCsidlRecent] = row.known;
     for (const char* folder : {kRecent, kKnownRecent}) {
       const std::string doc = std::string("C:\\Docs\\from ") + (folder == kRecent ? "value" : "known") + ".txt";
       bench.os.PutFile(doc, "text");
@@ -197,7 +191,7 @@ TEST_F(RecentDocuments, ChoosingADocumentOpensItAndRebuildsTheMenu) {
   EXPECT_EQ(os.executed[0].verb, "open");
   EXPECT_EQ(os.executed[0].file, "C:\\Docs\\sheet.xls");
   EXPECT_EQ(os.executed[0].parameters, "");
-  EXPECT_EQ(os.executed[0].showCommand, 1);
+  EXPECT_EQ(os.executed[0].showCommand, fw::kSwShowNormal);
   // The rebuild after the launch reads the Recent folder afresh.
   EXPECT_EQ(Outline(), (std::vector<std::string>{" Недавние документы|RDocMenuItem", "   sheet.xls|DL0",
                                                  "-|Sep001", " Отмена|OtmMenuItem"}));
@@ -208,7 +202,7 @@ TEST_F(RecentDocuments, OneIconPerDocumentAndNoneLeftFromEarlierRebuilds) {
   formats::ShellLinkData link;
   link.target = "C:\\Docs\\manual.pdf";
   os.PutFile(Path("Data\\Manual.lnk"), *formats::EncodeShellLink(link));
-  os.PutFile(Path("Data\\links.dat"), formats::EncodeTree({Node("Manual", "ProgLink", "C:\\Docs\\manual.pdf", -1)}));
+  os.PutFile(Path("Data\\links.dat"), formats::EncodeTree({Node("Manual", "ProgLink", "C:\\Docs\\manual.pdf", kNoImage)}));
   for (const char* doc : {"C:\\Docs\\one.txt", "C:\\Docs\\two.txt", "C:\\Docs\\three.txt"}) os.PutFile(doc, "x");
   PutRecent("1.lnk", "C:\\Docs\\one.txt");
   PutRecent("2.lnk", "C:\\Docs\\two.txt");
@@ -224,8 +218,8 @@ TEST_F(RecentDocuments, OneIconPerDocumentAndNoneLeftFromEarlierRebuilds) {
   TMainForm& f = Start("RecentDcs=Yes\r\n");
 
   const fw::TreeNode& app = f.LinksTree.Items().Item(0);
-  ASSERT_EQ(app.ImageIndex, 24);
-  const fw::Image appIcon = *f.MenuImages.Get(24);
+  ASSERT_EQ(app.ImageIndex, kBuiltinImageCount) << "the first link's icon";
+  const fw::Image appIcon = *f.MenuImages.Get(kBuiltinImageCount);
   auto check = [&](const std::string& when) {
     SCOPED_TRACE(when);
     EXPECT_EQ(f.MenuImages.Count(), 28) << "24 built in, the link's and one per document";
@@ -243,11 +237,11 @@ TEST_F(RecentDocuments, OneIconPerDocumentAndNoneLeftFromEarlierRebuilds) {
       const fw::Image* image = f.MenuImages.Get(entry->ImageIndex);
       ASSERT_NE(image, nullptr);
       EXPECT_EQ(image->argb, row.icon.argb);
-      EXPECT_GE(entry->ImageIndex, 25);
+      EXPECT_GT(entry->ImageIndex, kBuiltinImageCount);
       indexes.push_back(entry->ImageIndex);
     }
     EXPECT_NE(indexes[0], indexes[1]);
-    EXPECT_EQ(f.MenuImages.Get(24)->argb, appIcon.argb) << "the link keeps its icon";
+    EXPECT_EQ(f.MenuImages.Get(kBuiltinImageCount)->argb, appIcon.argb) << "the link keeps its icon";
   };
   check("first build");
   f.RebuildMenu();
@@ -264,7 +258,7 @@ TEST_F(RecentDocuments, OneIconPerDocumentAndNoneLeftFromEarlierRebuilds) {
   f.FileCheck.SetChecked(false);
   f.RebuildMenu();
   EXPECT_EQ(f.MenuImages.Count(), 25);
-  EXPECT_EQ(f.MenuImages.Get(24)->argb, appIcon.argb);
+  EXPECT_EQ(f.MenuImages.Get(kBuiltinImageCount)->argb, appIcon.argb);
 }
 
 TEST_F(RecentDocuments, ClearButtonDeletesTheShortcutsNotTheDocuments) {
@@ -345,7 +339,7 @@ TEST_F(FoldersSubmenu, TickedFoldersByNameOrShortenedPath) {
     want.push_back("-|Sep001");
     want.push_back(" Отмена|OtmMenuItem");
     EXPECT_EQ(bench.Outline(), want);
-    for (const char* name : {"FolderMenuItem", "FL0", "FL2"}) EXPECT_EQ(bench.Item(name)->ImageIndex, 7) << name;
+    for (const char* name : {"FolderMenuItem", "FL0", "FL2"}) EXPECT_EQ(bench.Item(name)->ImageIndex, kFolderImage) << name;
     EXPECT_EQ(bench.Item("FL0")->Hint, "D:\\Projects\\2004\\Site\\Images");
     EXPECT_EQ(bench.Item("FolderMenuItem")->Hint, "");
     // A folder opens like a document: no owner, normal window.
@@ -354,7 +348,7 @@ TEST_F(FoldersSubmenu, TickedFoldersByNameOrShortenedPath) {
     EXPECT_EQ(bench.os.executed[0].owner, 0u);
     EXPECT_EQ(bench.os.executed[0].verb, "open");
     EXPECT_EQ(bench.os.executed[0].file, "D:\\Photos");
-    EXPECT_EQ(bench.os.executed[0].showCommand, 1);
+    EXPECT_EQ(bench.os.executed[0].showCommand, fw::kSwShowNormal);
   }
 }
 
@@ -382,7 +376,7 @@ TEST_F(FoldersSubmenu, BothSubmenusStandAfterTheProgramsOrFirstWithProgSecond) {
     bench.PutRecent("a.lnk", "C:\\Docs\\a.txt");
     bench.os.PutFile(bench.Path("Data\\folders.dat"), formats::EncodeTree({Folder("A", "C:\\A")}));
     bench.os.PutFile(bench.Path("Data\\links.dat"),
-                     formats::EncodeTree({Node("App", "ProgLink", "C:\\app.exe", -1)}));
+                     formats::EncodeTree({Node("App", "ProgLink", "C:\\app.exe", kNoImage)}));
     bench.Start(std::string("RecentDcs=Yes\r\nProgSecond=") + row.progSecond + "\r\n", "");
     std::vector<std::string> top;
     for (int i = 0; i < bench.form->ProgMenu.Items.Count(); ++i) top.push_back(bench.form->ProgMenu.Items.Item(i).Caption);

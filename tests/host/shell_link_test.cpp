@@ -12,15 +12,7 @@
 
 #include "base/text.h"
 #include "formats/shell_link.h"
-
-namespace formats {
-// For the failure messages of gtest.
-static void PrintTo(const ShellLinkData& d, std::ostream* os) {
-  *os << "target=[" << d.target << "] wd=[" << d.workingDirectory << "] args=[" << d.arguments
-      << "] desc=[" << d.description << "] icon=[" << d.iconLocation << "]," << d.iconIndex
-      << " show=" << d.showCommand << " hotkey=" << d.hotKey;
-}
-}  // namespace formats
+#include "test_support.h"
 
 namespace {
 

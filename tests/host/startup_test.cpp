@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "main/menu/menu_images.h"
 #include "main/menu/themes.h"
 
 using fw::MsgResult;
@@ -33,7 +34,7 @@ TEST_F(Startup, FromAnEmptyFolderShowsSplashAndWhatsNewOnceAndUsesDefaults) {
   EXPECT_EQ(f.Form.Bounds().top, 20);
   EXPECT_EQ(f.Form.Bounds().left, 20);
   EXPECT_EQ(f.ProgMenu.Module, &f.WhiteBlue);
-  EXPECT_EQ(f.TrayIcon.ImageIndex(), 5);
+  EXPECT_EQ(f.TrayIcon.ImageIndex(), kLauncherOnImage);
   EXPECT_EQ(f.TrayIcon.Hint(), "Stavlo");
   EXPECT_TRUE(f.TrayIcon.Visible());
   EXPECT_TRUE(f.OptionsWindowShown);
@@ -62,7 +63,7 @@ TEST_F(Startup, DeferredStepRunsOnceAfterTheTimerAndEndsWithTheMenuBuilt) {
   os.mouseEvents.clear();
   app.Advance(2);
   ASSERT_EQ(os.mouseEvents.size(), 1u);
-  EXPECT_EQ(os.mouseEvents[0].flags, 0x0004u);
+  EXPECT_EQ(os.mouseEvents[0].flags, fw::kMouseEventLeftUp);
   EXPECT_EQ(os.mouseEvents[0].dx, 5000);
   EXPECT_EQ(os.mouseEvents[0].dy, 5000);
   EXPECT_GE(app.TickCount() - created, 1800u + 300 + 2300);
@@ -232,7 +233,7 @@ TEST_F(Lifecycle, MinimiseCommandHidesTheWindowAndWritesTheGesture) {
   f.ShowOptionsWindow();
   f.HotkeyBox.SelectFromUser(4);
   fw::WindowMessage restore;
-  restore.message = {f.Form.Handle(), fw::kWmSysCommand, 0xF120, 0};  // SC_RESTORE: nothing
+  restore.message = {f.Form.Handle(), fw::kWmSysCommand, fw::kScRestore, 0};  // nothing
   app.SendToForm(f.Form, restore);
   EXPECT_TRUE(f.Form.Visible());
   fw::WindowMessage minimise;
@@ -298,14 +299,14 @@ TEST_F(Lifecycle, SwitchingOffAndOnChangesCaptionImageAndBalloon) {
   app.balloonLog.clear();
   f.EnableMenuItem->Click();
   EXPECT_EQ(f.EnableMenuItem->Caption, " Включить");
-  EXPECT_EQ(f.TrayIcon.ImageIndex(), 6);
+  EXPECT_EQ(f.TrayIcon.ImageIndex(), kLauncherOffImage);
   ASSERT_EQ(app.balloonLog.size(), 2u);  // shown, then hidden after three seconds
   EXPECT_EQ(app.balloonLog[0]->text, "Stavlo остановлен");
   EXPECT_EQ(app.balloonLog[0]->icon, fw::BalloonIcon::Warning);
   EXPECT_FALSE(app.balloonLog[1].has_value());
   f.EnableMenuItem->Click();
   EXPECT_EQ(f.EnableMenuItem->Caption, " Выключить");
-  EXPECT_EQ(f.TrayIcon.ImageIndex(), 5);
+  EXPECT_EQ(f.TrayIcon.ImageIndex(), kLauncherOnImage);
   EXPECT_EQ(app.balloonLog[2]->text, "Stavlo запущен");
   EXPECT_EQ(app.balloonLog[2]->icon, fw::BalloonIcon::Info);
 }
@@ -324,6 +325,36 @@ TEST_F(Lifecycle, ShowRequestFromASecondStartShowsTheOptionsWindow) {
   app.ProcessMessages();
   EXPECT_TRUE(f.Form.Visible());
   EXPECT_TRUE(f.OptionsWindowShown);
+}
+
+}  // namespace
+
+namespace {
+
+void CollectButtons(fw::Control& parent, std::vector<fw::Button*>& out) {
+  for (fw::Control* child : parent.Children()) {
+    if (child->Kind() == fw::ControlKind::Button) out.push_back(static_cast<fw::Button*>(child));
+    CollectButtons(*child, out);
+  }
+}
+
+class Stubs : public ::testing::Test, public AppFixture {};
+
+// A deferred feature shows as a disabled control, never as one that does
+// nothing when used.
+TEST_F(Stubs, NoEnabledButtonIsWithoutAHandlerAndNoDropIsAccepted) {
+  TMainForm& f = StartAndSettle();
+  std::vector<fw::Button*> buttons;
+  CollectButtons(f.Form, buttons);
+  ASSERT_GE(buttons.size(), 8u);
+  for (fw::Button* button : buttons) {
+    SCOPED_TRACE(button->Name());
+    if (button->Enabled()) {
+      EXPECT_TRUE(button->OnClick) << "enabled but does nothing";
+    }
+  }
+  EXPECT_FALSE(f.AddProgBtn.Enabled());
+  EXPECT_FALSE(f.Form.AcceptFiles) << "dropped files would be swallowed";
 }
 
 }  // namespace

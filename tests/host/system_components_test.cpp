@@ -6,25 +6,35 @@
 #include <stdexcept>
 
 #include "app_fixture.h"
+#include "test_support.h"
 #include "base/text.h"
 #include "formats/builtin_components.h"
 #include "formats/tree_file.h"
+#include "framework/system_codes.h"
+#include "main/menu/menu_images.h"
 
 namespace {
+
+// The roles the groups show, by name: a wrong picture reads as the wrong word.
+std::string RoleOf(int image) {
+  static const std::pair<int, const char*> kRoles[] = {
+      {kNoImage, "None"},          {kComputerGroupImage, "ComputerGroup"}, {kShutDownImage, "ShutDown"},
+      {kRestartImage, "Restart"},  {kLogOffImage, "LogOff"},               {kWindowsGroupImage, "WindowsGroup"},
+      {kControlPanelImage, "ControlPanel"}, {kSystemImage, "System"},      {kPrintersImage, "Printers"},
+      {kAddRemoveImage, "AddRemove"}, {kNetworkImage, "Network"},          {kRecycleBinImage, "RecycleBin"},
+      {kRunImage, "Run"},          {kMinimizeAllImage, "MinimizeAll"},     {kFileSearchImage, "FileSearch"},
+  };
+  for (const auto& [index, role] : kRoles)
+    if (index == image) return role;
+  return "image " + std::to_string(image);
+}
 
 using Tree = std::vector<formats::TreeNodeData>;
 
 formats::TreeNodeData N(const std::string& text, bool checked = true, const std::string& data1 = "",
                         Tree children = {}) {
-  formats::TreeNodeData n;
-  n.text = *base::Utf8ToCp1251(text);
-  n.data1 = *base::Utf8ToCp1251(data1);
   // The menu's images come from the components' own table, never from the node.
-  n.imageIndex = n.selectedIndex = 5;
-  n.checkboxType = 1;
-  n.checked = checked;
-  n.children = std::move(children);
-  return n;
+  return test_support::TreeNode(text, data1, "", kLauncherOnImage, checked, std::move(children));
 }
 formats::TreeNodeData Windows(Tree children, bool checked = true) {
   return N("Windows", checked, "win", std::move(children));
@@ -44,22 +54,22 @@ Tree AllTicked() {
 }
 
 const std::vector<std::string> kFullMenu = {
-    "[ Windows]|WinMenuItem|8",
-    "  [ Панель управления      ]|CplMenuItem|9",
-    "  [ Установка и удаление программ ]|AddRemMenuItem|12",
-    "  [ Система    ]|SysMenuItem|10",
-    "  [ Принтеры   ]|PrintMenuItem|11",
-    "  [ Сетевые подключения  ]|NetMenuItem|13",
-    "  [ Выполнить    ]|RunMenuItem|16",
-    "  [ Свернуть все окна    ]|MinWinMenuItem|17",
-    "  [ Поиск файлов  ]|FindFMenuItem|22",
-    "  [ Корзина ]|RecyclMenuItem|14",
-    "[ Компьютер]|CompMenuItem|0",
-    "  [ Выключить      ]|ShutMenuItem|2",
-    "  [ Перезагрузить        ]|RebootMenuItem|3",
-    "  [ Завершить сеанс      ]|LogoffMenuItem|4",
-    "[-]|Sep001|-1",
-    "[ Отмена]|OtmMenuItem|-1",
+    "[ Windows]|WinMenuItem|WindowsGroup",
+    "  [ Панель управления      ]|CplMenuItem|ControlPanel",
+    "  [ Установка и удаление программ ]|AddRemMenuItem|AddRemove",
+    "  [ Система    ]|SysMenuItem|System",
+    "  [ Принтеры   ]|PrintMenuItem|Printers",
+    "  [ Сетевые подключения  ]|NetMenuItem|Network",
+    "  [ Выполнить    ]|RunMenuItem|Run",
+    "  [ Свернуть все окна    ]|MinWinMenuItem|MinimizeAll",
+    "  [ Поиск файлов  ]|FindFMenuItem|FileSearch",
+    "  [ Корзина ]|RecyclMenuItem|RecycleBin",
+    "[ Компьютер]|CompMenuItem|ComputerGroup",
+    "  [ Выключить      ]|ShutMenuItem|ShutDown",
+    "  [ Перезагрузить        ]|RebootMenuItem|Restart",
+    "  [ Завершить сеанс      ]|LogoffMenuItem|LogOff",
+    "[-]|Sep001|None",
+    "[ Отмена]|OtmMenuItem|None",
 };
 
 const std::string kRunTitle = " Запуск программы";
@@ -74,7 +84,7 @@ class SystemComponents : public ::testing::Test, public AppFixture {
     Ini("[View]\r\nWhatsNew=No\r\n[Menu]\r\nRun=Middle\r\n");
     return StartAndSettle();
   }
-  // "[caption]|name|image" of the groups, the closing separator and Отмена with
+  // "[caption]|name|image role" of the groups, the closing separator and Отмена with
   // their items indented by two blanks; the sections before them are left out.
   std::vector<std::string> Outline() const {
     std::vector<std::string> out;
@@ -84,7 +94,7 @@ class SystemComponents : public ::testing::Test, public AppFixture {
       if (item.Name != "WinMenuItem" && item.Name != "CompMenuItem" && item.Name != "Sep001" &&
           item.Name != "OtmMenuItem")
         continue;
-      out.push_back("[" + item.Caption + "]|" + item.Name + "|" + std::to_string(item.ImageIndex));
+      out.push_back("[" + item.Caption + "]|" + item.Name + "|" + RoleOf(item.ImageIndex));
       Walk(item, "  ", out);
     }
     return out;
@@ -92,7 +102,7 @@ class SystemComponents : public ::testing::Test, public AppFixture {
   static void Walk(const fw::MenuItem& parent, const std::string& indent, std::vector<std::string>& out) {
     for (int i = 0; i < parent.Count(); ++i) {
       const fw::MenuItem& item = parent.Item(i);
-      out.push_back(indent + "[" + item.Caption + "]|" + item.Name + "|" + std::to_string(item.ImageIndex));
+      out.push_back(indent + "[" + item.Caption + "]|" + item.Name + "|" + RoleOf(item.ImageIndex));
       Walk(item, indent + "  ", out);
     }
   }
@@ -125,7 +135,7 @@ class SystemComponents : public ::testing::Test, public AppFixture {
 
 TEST_F(SystemComponents, BuiltInTreeWithoutAFileShowsNothingUntilTicked) {
   Load(std::nullopt);
-  EXPECT_EQ(Outline(), (std::vector<std::string>{"[-]|Sep001|-1", "[ Отмена]|OtmMenuItem|-1"}));
+  EXPECT_EQ(Outline(), (std::vector<std::string>{"[-]|Sep001|None", "[ Отмена]|OtmMenuItem|None"}));
   for (fw::TreeNode* node : form->ComponentTree.Items().Flat()) node->Checked = true;
   form->RebuildMenu();
   EXPECT_EQ(Outline(), kFullMenu);
@@ -159,30 +169,30 @@ TEST_F(SystemComponents, GroupsFollowTheTicksAndTheOrderOfTheTree) {
   const Case cases[] = {
       {"Windows unticked, its components ticked",
        {Windows({N("Панель управления"), N("Корзина")}, false), Computer({N("Выключить")})},
-       {"[ Компьютер]|CompMenuItem|0", "  [ Выключить      ]|ShutMenuItem|2"}},
+       {"[ Компьютер]|CompMenuItem|ComputerGroup", "  [ Выключить      ]|ShutMenuItem|ShutDown"}},
       {"Windows ticked, every component unticked: an empty head",
        {Windows({N("Панель управления", false), N("Корзина", false)}), Computer(computerInOrder, false)},
-       {"[ Windows]|WinMenuItem|8"}},
+       {"[ Windows]|WinMenuItem|WindowsGroup"}},
       {"Корзина moved to the top, Система unticked",
        {Windows({N("Корзина"), N("Панель управления"), N("Система", false), N("Выполнить")}),
         Computer(computerInOrder, false)},
-       {"[ Windows]|WinMenuItem|8", "  [ Корзина ]|RecyclMenuItem|14",
-        "  [ Панель управления      ]|CplMenuItem|9", "  [ Выполнить    ]|RunMenuItem|16"}},
+       {"[ Windows]|WinMenuItem|WindowsGroup", "  [ Корзина ]|RecyclMenuItem|RecycleBin",
+        "  [ Панель управления      ]|CplMenuItem|ControlPanel", "  [ Выполнить    ]|RunMenuItem|Run"}},
       {"Computer in the order restart, log off, shut down",
        {Windows({N("Корзина")}, false),
         Computer({N("Перезагрузить"), N("Завершить сеанс"), N("Выключить")})},
-       {"[ Компьютер]|CompMenuItem|0", "  [ Перезагрузить        ]|RebootMenuItem|3",
-        "  [ Завершить сеанс      ]|LogoffMenuItem|4", "  [ Выключить      ]|ShutMenuItem|2"}},
+       {"[ Компьютер]|CompMenuItem|ComputerGroup", "  [ Перезагрузить        ]|RebootMenuItem|Restart",
+        "  [ Завершить сеанс      ]|LogoffMenuItem|LogOff", "  [ Выключить      ]|ShutMenuItem|ShutDown"}},
       {"Computer's middle one unticked",
        {Windows({}, false), Computer({N("Выключить"), N("Перезагрузить", false), N("Завершить сеанс")})},
-       {"[ Компьютер]|CompMenuItem|0", "  [ Выключить      ]|ShutMenuItem|2",
-        "  [ Завершить сеанс      ]|LogoffMenuItem|4"}},
+       {"[ Компьютер]|CompMenuItem|ComputerGroup", "  [ Выключить      ]|ShutMenuItem|ShutDown",
+        "  [ Завершить сеанс      ]|LogoffMenuItem|LogOff"}},
       {"both groups unticked", {Windows({N("Корзина")}, false), Computer(computerInOrder, false)}, {}},
       {"the first root is not exactly \"Windows\"",
        {N("windows", true, "win", {N("Корзина")}), Computer(computerInOrder, false)}, {}},
       {"the groups swapped: Computer is found first, Windows is not at the top",
        {Computer({N("Выключить")}), Windows({N("Корзина")})},
-       {"[ Компьютер]|CompMenuItem|0", "  [ Выключить      ]|ShutMenuItem|2"}},
+       {"[ Компьютер]|CompMenuItem|ComputerGroup", "  [ Выключить      ]|ShutMenuItem|ShutDown"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,8 +200,8 @@ TEST_F(SystemComponents, GroupsFollowTheTicksAndTheOrderOfTheTree) {
     form.reset();
     Load(std::nullopt);
     std::vector<std::string> want = c.menu;
-    want.push_back("[-]|Sep001|-1");
-    want.push_back("[ Отмена]|OtmMenuItem|-1");
+    want.push_back("[-]|Sep001|None");
+    want.push_back("[ Отмена]|OtmMenuItem|None");
     EXPECT_EQ(Outline(), want);
   }
 }
@@ -203,9 +213,9 @@ TEST_F(SystemComponents, ComponentIsKnownByTheStartOfItsTextAlone) {
     const char* item;  // the item made, or empty for none
   };
   const Case cases[] = {
-      {"Принтеры (CTRL+P)", "CTRL+P", "  [ Принтеры   ]|PrintMenuItem|11"},
-      {"Поиск файлов (CTRL+SHIFT+F3)", "CTRL+SHIFT+F3", "  [ Поиск файлов  ]|FindFMenuItem|22"},
-      {"Выполнить (WIN+R)", "WIN+R", "  [ Выполнить    ]|RunMenuItem|16"},
+      {"Принтеры (CTRL+P)", "CTRL+P", "  [ Принтеры   ]|PrintMenuItem|Printers"},
+      {"Поиск файлов (CTRL+SHIFT+F3)", "CTRL+SHIFT+F3", "  [ Поиск файлов  ]|FindFMenuItem|FileSearch"},
+      {"Выполнить (WIN+R)", "WIN+R", "  [ Выполнить    ]|RunMenuItem|Run"},
       {"принтеры", "", ""},
       {"Принтер", "", ""},
       {" Принтеры", "", ""},
@@ -215,10 +225,10 @@ TEST_F(SystemComponents, ComponentIsKnownByTheStartOfItsTextAlone) {
     os.PutFile(Path("Data\\comp.dat"), formats::EncodeTree({Windows({N(c.text, true, c.data1)}), Computer({}, false)}));
     form.reset();
     Load(std::nullopt);
-    std::vector<std::string> want = {"[ Windows]|WinMenuItem|8"};
+    std::vector<std::string> want = {"[ Windows]|WinMenuItem|WindowsGroup"};
     if (*c.item) want.push_back(c.item);
-    want.push_back("[-]|Sep001|-1");
-    want.push_back("[ Отмена]|OtmMenuItem|-1");
+    want.push_back("[-]|Sep001|None");
+    want.push_back("[ Отмена]|OtmMenuItem|None");
     EXPECT_EQ(Outline(), want);
   }
   // The Computer group too: the suffix stays out of the caption.
@@ -228,11 +238,11 @@ TEST_F(SystemComponents, ComponentIsKnownByTheStartOfItsTextAlone) {
                                             N("Перезагрузить"), N("Завершить сеанс (ALT+L)", true, "ALT+L")})}));
   form.reset();
   Load(std::nullopt);
-  EXPECT_EQ(Outline(), (std::vector<std::string>{"[ Компьютер]|CompMenuItem|0",
-                                                 "  [ Выключить      ]|ShutMenuItem|2",
-                                                 "  [ Перезагрузить        ]|RebootMenuItem|3",
-                                                 "  [ Завершить сеанс      ]|LogoffMenuItem|4",
-                                                 "[-]|Sep001|-1", "[ Отмена]|OtmMenuItem|-1"}));
+  EXPECT_EQ(Outline(), (std::vector<std::string>{"[ Компьютер]|CompMenuItem|ComputerGroup",
+                                                 "  [ Выключить      ]|ShutMenuItem|ShutDown",
+                                                 "  [ Перезагрузить        ]|RebootMenuItem|Restart",
+                                                 "  [ Завершить сеанс      ]|LogoffMenuItem|LogOff",
+                                                 "[-]|Sep001|None", "[ Отмена]|OtmMenuItem|None"}));
 }
 
 TEST_F(SystemComponents, ShortComputerGroupShowsEachComponentOnce) {
@@ -245,8 +255,8 @@ TEST_F(SystemComponents, ShortComputerGroupShowsEachComponentOnce) {
   };
   const Case cases[] = {
       {"two", {N("Завершить сеанс"), N("Выключить")},
-       {"  [ Завершить сеанс      ]|LogoffMenuItem|4", "  [ Выключить      ]|ShutMenuItem|2"}},
-      {"one", {N("Перезагрузить")}, {"  [ Перезагрузить        ]|RebootMenuItem|3"}},
+       {"  [ Завершить сеанс      ]|LogoffMenuItem|LogOff", "  [ Выключить      ]|ShutMenuItem|ShutDown"}},
+      {"one", {N("Перезагрузить")}, {"  [ Перезагрузить        ]|RebootMenuItem|Restart"}},
       {"none", {}, {}},
   };
   for (const Case& c : cases) {
@@ -256,10 +266,10 @@ TEST_F(SystemComponents, ShortComputerGroupShowsEachComponentOnce) {
                formats::EncodeTree({Windows({N("Корзина")}, false), Computer(c.children), N("Выключить")}));
     form.reset();
     Load(std::nullopt);
-    std::vector<std::string> want = {"[ Компьютер]|CompMenuItem|0"};
+    std::vector<std::string> want = {"[ Компьютер]|CompMenuItem|ComputerGroup"};
     want.insert(want.end(), c.items.begin(), c.items.end());
-    want.push_back("[-]|Sep001|-1");
-    want.push_back("[ Отмена]|OtmMenuItem|-1");
+    want.push_back("[-]|Sep001|None");
+    want.push_back("[ Отмена]|OtmMenuItem|None");
     EXPECT_EQ(Outline(), want);
   }
 }
@@ -275,14 +285,16 @@ TEST_F(SystemComponents, WindowsComponentsRunTheirOperationThenRebuildTheMenu) {
   auto started = [&](const std::string& commandLine) {
     ASSERT_EQ(os.startedPrograms.size(), 1u);
     EXPECT_EQ(os.startedPrograms[0].commandLine, commandLine);
-    EXPECT_EQ(os.startedPrograms[0].showCommand, 1);
+    EXPECT_EQ(os.startedPrograms[0].showCommand, fw::kSwShowNormal);
   };
   auto companion = [&](const std::string& exportName, fw::LibArg::Kind kind) {
     ASSERT_EQ(os.libraryCalls.size(), 1u);
     EXPECT_EQ(os.libraryCalls[0].library, Lib());
     EXPECT_EQ(os.libraryCalls[0].exportName, exportName);
     EXPECT_EQ(os.libraryCalls[0].arg.kind, kind);
-    if (kind == fw::LibArg::Kind::Window) EXPECT_EQ(os.libraryCalls[0].arg.window, window);
+    if (kind == fw::LibArg::Kind::Window) {
+      EXPECT_EQ(os.libraryCalls[0].arg.window, window);
+    }
   };
   const Case cases[] = {
       {"CplMenuItem", [&] { started("control.exe "); }},
@@ -298,7 +310,7 @@ TEST_F(SystemComponents, WindowsComponentsRunTheirOperationThenRebuildTheMenu) {
          EXPECT_EQ(run.title, kRunTitle);
          EXPECT_EQ(run.description, kRunText);
          ASSERT_TRUE(run.icon.has_value());
-         EXPECT_EQ(run.icon->argb, form->MenuImages.Get(16)->argb) << "the Run component's own picture";
+         EXPECT_EQ(run.icon->argb, form->MenuImages.Get(kRunImage)->argb) << "the Run component's own picture";
        }},
       {"MinWinMenuItem", [&] { companion("MinimWin", fw::LibArg::Kind::Window); }},
       {"FindFMenuItem", [&] { companion("FindFile", fw::LibArg::Kind::None); }},
@@ -306,9 +318,9 @@ TEST_F(SystemComponents, WindowsComponentsRunTheirOperationThenRebuildTheMenu) {
        [&] {
          ASSERT_EQ(os.executedFolders.size(), 1u);
          EXPECT_EQ(os.executedFolders[0].owner, window);
-         EXPECT_EQ(os.executedFolders[0].csidl, 10);  // CSIDL_BITBUCKET
+         EXPECT_EQ(os.executedFolders[0].csidl, fw::kCsidlBitBucket);
          EXPECT_EQ(os.executedFolders[0].verb, "open");
-         EXPECT_EQ(os.executedFolders[0].showCommand, 1);
+         EXPECT_EQ(os.executedFolders[0].showCommand, fw::kSwShowNormal);
        }},
   };
   for (const Case& c : cases) {
@@ -380,12 +392,13 @@ TEST_F(SystemComponents, MissingRunDialogIsReportedAfterTheRebuild) {
 
 TEST_F(SystemComponents, ComputerComponentsExitWithoutForcingProgramsClosed) {
   Load(AllTicked());
-  constexpr uint32_t kEwxForce = 0x4, kEwxForceIfHung = 0x10;
   struct Case {
     const char* item;
     uint32_t flags;
   };
-  const Case cases[] = {{"ShutMenuItem", 0x18}, {"RebootMenuItem", 0x12}, {"LogoffMenuItem", 0x10}};
+  const Case cases[] = {{"ShutMenuItem", fw::kEwxPowerOff | fw::kEwxForceIfHung},
+                        {"RebootMenuItem", fw::kEwxReboot | fw::kEwxForceIfHung},
+                        {"LogoffMenuItem", fw::kEwxLogoff | fw::kEwxForceIfHung}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     Root(1).Checked = true;
@@ -394,8 +407,8 @@ TEST_F(SystemComponents, ComputerComponentsExitWithoutForcingProgramsClosed) {
     Choose(c.item, [&] { Root(1).Checked = false; });
     ASSERT_EQ(os.exitCalls.size(), 1u);
     EXPECT_EQ(os.exitCalls[0].flags, c.flags);
-    EXPECT_EQ(os.exitCalls[0].flags & kEwxForce, 0u) << "programs would lose unsaved work";
-    EXPECT_EQ(os.exitCalls[0].flags & kEwxForceIfHung, kEwxForceIfHung) << "a hung program would stop it";
+    EXPECT_EQ(os.exitCalls[0].flags & fw::kEwxForce, 0u) << "programs would lose unsaved work";
+    EXPECT_EQ(os.exitCalls[0].flags & fw::kEwxForceIfHung, fw::kEwxForceIfHung) << "a hung program would stop it";
     EXPECT_TRUE(os.exitCalls[0].privilegeHeld) << "the privilege comes first";
     EXPECT_EQ(SystemCalls(), 1u);
     EXPECT_TRUE(Shows("CompMenuItem")) << "no rebuild: the session is ending";
@@ -413,10 +426,10 @@ TEST_F(SystemComponents, ExitSystemTriesThePrivilegeAndGivesTheSystemsAnswer) {
     ForgetCalls();
     os.shutdownPrivilegeGranted = c.privilege;
     os.exitAccepted = c.accepted;
-    EXPECT_EQ(form->ExitSystem(0x12), c.accepted);
+    EXPECT_EQ(form->ExitSystem(fw::kEwxReboot | fw::kEwxForceIfHung), c.accepted);
     EXPECT_EQ(os.shutdownPrivilegeCalls, 1);
     ASSERT_EQ(os.exitCalls.size(), 1u) << "a refused privilege still leaves the request to the system";
-    EXPECT_EQ(os.exitCalls[0].flags, 0x12u);
+    EXPECT_EQ(os.exitCalls[0].flags, fw::kEwxReboot | fw::kEwxForceIfHung);
   }
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
-#include "clicktap/gesture.h"
+#include "formats/gesture_protocol.h"
 
 namespace {
 

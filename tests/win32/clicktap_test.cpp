@@ -129,7 +129,7 @@ LRESULT CALLBACK OptionsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     }
     for (int i = 0; i < clicktap::kGestureCount; ++i)
       if (msg == g_recorder->gestureMessages[i] && msg != 0) {
-        g_recorder->program.push_back(clicktap::kGestureNames[i]);
+        g_recorder->program.push_back(clicktap::kGestureMessages[i].name);
         return 0;
       }
   }
@@ -191,7 +191,7 @@ class ClickTapGestures : public ::testing::Test {
     ASSERT_TRUE(tap_.setHook()) << "CLICKTAP.DLL not found (set STAVLO_DIST_DIR)";
     recorder_.wantsMessage = RegisterWindowMessageW(clicktap::kWantsGestureMessageW);
     for (int i = 0; i < clicktap::kGestureCount; ++i)
-      recorder_.gestureMessages[i] = RegisterWindowMessageW(clicktap::kGestureNamesW[i]);
+      recorder_.gestureMessages[i] = RegisterWindowMessageW(clicktap::kGestureMessages[i].wideName);
     g_recorder = &recorder_;
 
     HINSTANCE inst = GetModuleHandleW(nullptr);

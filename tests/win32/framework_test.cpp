@@ -11,6 +11,7 @@
 #include "framework/timer.h"
 #include "framework/tray_icon.h"
 #include "framework/win32/handles.h"
+#include "framework/win32/win32_application.h"
 #include "framework/win32/win32_platform.h"
 
 namespace {
@@ -108,8 +109,8 @@ TEST_F(Win32Backend, FormMirrorsItsControlsBothWays) {
   EXPECT_FALSE(style & WS_THICKFRAME);
   EXPECT_FALSE(IsWindowVisible(hwnd));
 
-  HWND checkWnd = static_cast<HWND>(check.peer);
-  HWND boxWnd = static_cast<HWND>(box.peer);
+  HWND checkWnd = win32::WindowOf(check);
+  HWND boxWnd = win32::WindowOf(box);
   SendMessageW(checkWnd, BM_CLICK, 0, 0);
   EXPECT_TRUE(check.Checked());
   EXPECT_EQ(clicks, 1);
@@ -141,7 +142,7 @@ TEST_F(Win32Backend, FunctionKeyChoosesTheMainMenuItemItNames) {
   menu.Add(" Другое", [&] { ++other; });
   form.Realize();
   app.MainForm = &form;
-  HWND checkWnd = static_cast<HWND>(check.peer);
+  HWND checkWnd = win32::WindowOf(check);
   struct Case {
     bool shown;
     WPARAM key;

@@ -28,6 +28,9 @@
 
 namespace {
 
+using test_support::OnWine;
+using test_support::WriteBytes;
+
 using win32::Narrow;
 using win32::Wide;
 
@@ -40,20 +43,7 @@ UINT WindowsFolder(LPWSTR b, UINT n) { return GetWindowsDirectoryW(b, n); }
 UINT SystemFolder(LPWSTR b, UINT n) { return GetSystemDirectoryW(b, n); }
 UINT Wow64Folder(LPWSTR b, UINT n) { return GetSystemWow64DirectoryW(b, n); }
 
-bool OnWine() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
-
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-bool WriteBytes(const std::wstring& path, const std::string& bytes) {
-  win32::KernelHandle file(
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  DWORD written = 0;
-  return file && WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-         written == bytes.size();
-}
 
 long long FileSize(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};

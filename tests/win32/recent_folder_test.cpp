@@ -193,7 +193,7 @@ TEST_F(RecentFolderOs, CurrentUserStringReadsTextAndNoKeyIsMade) {
 }
 
 TEST_F(RecentFolderOs, KnownRecentFolderIsTheOneTheShellFoldersValueNames) {
-  const std::string known = os.SpecialFolderPath(fw::Os::kCsidlRecent);
+  const std::string known = os.SpecialFolderPath(fw::kCsidlRecent);
   const std::string value = os.CurrentUserString(
       "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Recent");
   std::printf("[ wine ] known Recent folder \"%s\", Shell Folders value \"%s\"\n", known.c_str(), value.c_str());
@@ -216,7 +216,7 @@ TEST_F(RecentFolderOs, SetErrorModeGivesTheModeBefore) {
 }
 
 TEST_F(RecentFolderOs, ShortcutTheShellAddsToRecentIsListedAndRead) {
-  const std::string recent = os.SpecialFolderPath(fw::Os::kCsidlRecent);
+  const std::string recent = os.SpecialFolderPath(fw::kCsidlRecent);
   ASSERT_FALSE(recent.empty());
   std::set<std::string> before;
   for (const auto& e : os.ListFolder(recent)) before.insert(e.name);

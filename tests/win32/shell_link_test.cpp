@@ -31,19 +31,14 @@
 
 #include "base/text.h"
 #include "formats/shell_link.h"
-
-namespace formats {
-// For the failure messages of gtest.
-static void PrintTo(const ShellLinkData& d, std::ostream* os) {
-  *os << "target=[" << d.target << "] wd=[" << d.workingDirectory << "] args=[" << d.arguments
-      << "] desc=[" << d.description << "] icon=[" << d.iconLocation << "]," << d.iconIndex
-      << " show=" << d.showCommand << " hotkey=" << d.hotKey;
-}
-}  // namespace formats
+#include "test_support.h"
 
 namespace {
 
 using formats::ShellLinkData;
+using test_support::OnWine;
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 
 // CLSID_ShellLink, spelled out so the test needs no import library for it.
 constexpr CLSID kShellLinkClass = {0x00021401, 0x0000, 0x0000,
@@ -87,31 +82,6 @@ std::uint32_t Get32(const std::string& b, std::size_t at) {
   std::uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + i]);
   return v;
-}
-
-bool OnWine() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
-
-bool WriteBytes(const std::wstring& path, const std::string& bytes) {
-  win32::KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.Get() == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  return WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-         written == bytes.size();
-}
-
-std::string ReadBytes(const std::wstring& path) {
-  win32::KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  std::string out;
-  if (file.Get() == INVALID_HANDLE_VALUE) return out;
-  char chunk[4096];
-  DWORD got = 0;
-  while (ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr) && got > 0) out.append(chunk, got);
-  return out;
 }
 
 // What the system makes of a path in Windows-1251: '?' where it has no character.

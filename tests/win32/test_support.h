@@ -1,11 +1,73 @@
 #pragma once
-// Helpers shared by the tests that run under Wine.
+// Helpers shared by the tests, benchmarks and end-to-end helper programs that
+// run under Wine. The portable ones come from the host side's test_support.
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "../host/test_support.h"
+#include "framework/win32/handles.h"
+
 namespace test_support {
+
+// True under Wine, whose known gaps some rows mark.
+inline bool OnWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// Replaces the file with bytes; false unless every byte was written.
+inline bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+  win32::KernelHandle file(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  return file && WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
+}
+
+// The whole file; empty when it cannot be read.
+inline std::string ReadBytes(const std::wstring& path) {
+  win32::KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  std::string out;
+  char chunk[4096];
+  DWORD got = 0;
+  while (file && ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr) && got > 0) out.append(chunk, got);
+  return out;
+}
+
+// UTF-8 of a wide string, through the system (the helper programs link nothing of ours).
+inline std::string Utf8(const std::wstring& w) {
+  if (w.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string s(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+// A JSON string literal of a wide string, for the helper programs' one-object lines.
+inline std::string Json(const std::wstring& w) {
+  std::string out = "\"";
+  for (unsigned char c : Utf8(w)) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          wsprintfA(buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
 
 // A file of the program folder: STAVLO_DIST_DIR, else beside the test program,
 // else the build tree's dist/stavlo next to the tests folder.

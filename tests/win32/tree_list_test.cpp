@@ -12,6 +12,7 @@
 #include "framework/image_list.h"
 #include "framework/tree_view.h"
 #include "framework/win32/handles.h"
+#include "framework/win32/win32_application.h"
 #include "framework/win32/win32_platform.h"
 #include "test_support.h"
 
@@ -49,7 +50,7 @@ TEST_F(TreeAndList, TreeShowsTicksImagesAndSelectionAndReadsTheUsersBack) {
   form.Realize();
   form.Show();
   tree.NodesChanged();
-  HWND hwnd = static_cast<HWND>(tree.peer);
+  HWND hwnd = win32::WindowOf(tree);
   ASSERT_TRUE(IsWindow(hwnd));
   auto root = reinterpret_cast<HTREEITEM>(SendMessageW(hwnd, TVM_GETNEXTITEM, TVGN_ROOT, 0));
   auto first = reinterpret_cast<HTREEITEM>(SendMessageW(hwnd, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
@@ -108,7 +109,7 @@ TEST_F(TreeAndList, ListShowsColumnsItemsAndReportsTheSelection) {
   list.Insert(0, {"a.exe", {"C:\\Tools\\a.exe"}, 0});
   form.Realize();
   form.Show();
-  HWND hwnd = static_cast<HWND>(list.peer);
+  HWND hwnd = win32::WindowOf(list);
   ASSERT_TRUE(IsWindow(hwnd));
   EXPECT_EQ(SendMessageW(hwnd, LVM_GETITEMCOUNT, 0, 0), 2);
   wchar_t text[64] = L"";

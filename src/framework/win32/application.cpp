@@ -33,7 +33,7 @@ HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
 }  // namespace
 
-struct TrayPeer {
+struct TrayPeer : fw::Peer {
   UINT id = 0;
   bool added = false;
   Icon icon;
@@ -184,11 +184,11 @@ void Win32Application::TimerDestroyed(fw::Timer& timer) {
 // ---- tray icons
 
 void Win32Application::TrayChanged(fw::TrayIcon& tray) {
-  auto* peer = static_cast<TrayPeer*>(tray.peer);
+  auto* peer = fw::PeerAs<TrayPeer>(tray.peer);
   if (!peer) {
-    peer = new TrayPeer;
+    tray.peer = std::make_unique<TrayPeer>();
+    peer = fw::PeerAs<TrayPeer>(tray.peer);
     peer->id = nextTrayId_++;
-    tray.peer = peer;
     trays_[peer->id] = &tray;
   }
   NOTIFYICONDATAW nid{};
@@ -235,7 +235,7 @@ void Win32Application::TrayChanged(fw::TrayIcon& tray) {
 }
 
 void Win32Application::TrayDestroyed(fw::TrayIcon& tray) {
-  auto* peer = static_cast<TrayPeer*>(tray.peer);
+  auto* peer = fw::PeerAs<TrayPeer>(tray.peer);
   if (!peer) return;
   if (peer->added) {
     NOTIFYICONDATAW nid{};
@@ -245,8 +245,7 @@ void Win32Application::TrayDestroyed(fw::TrayIcon& tray) {
     Shell_NotifyIconW(NIM_DELETE, &nid);
   }
   trays_.erase(peer->id);
-  delete peer;
-  tray.peer = nullptr;
+  tray.peer.reset();
 }
 
 LRESULT CALLBACK Win32Application::UtilityProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
@@ -292,8 +291,8 @@ LRESULT CALLBACK Win32Application::UtilityProc(HWND hwnd, UINT msg, WPARAM wp, L
     if (msg == self->taskbarCreated_ && msg != 0) {
       // The shell restarted: our icons are gone from it.
       for (auto& [id, tray] : self->trays_) {
-        static_cast<TrayPeer*>(tray->peer)->added = false;
-        static_cast<TrayPeer*>(tray->peer)->shownBalloon.reset();
+        fw::PeerAs<TrayPeer>(tray->peer)->added = false;
+        fw::PeerAs<TrayPeer>(tray->peer)->shownBalloon.reset();
         self->TrayChanged(*tray);
       }
       return 0;

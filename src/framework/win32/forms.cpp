@@ -20,7 +20,13 @@
 
 namespace win32 {
 
-struct FormPeer {
+// A child control's window; the form's window destroys it.
+struct ControlPeer : fw::Peer {
+  explicit ControlPeer(HWND window) : hwnd(window) {}
+  HWND hwnd;
+};
+
+struct FormPeer : fw::Peer {
   Win32Application* app = nullptr;
   fw::Form* form = nullptr;
   HWND hwnd = nullptr;
@@ -46,6 +52,12 @@ struct FormPeer {
   bool fillingTree = false;  // the control's own notifications while it is refilled
   int nextId = 100;
 };
+
+HWND WindowOf(const fw::Control& c) {
+  if (!c.peer) return nullptr;
+  if (c.Kind() == fw::ControlKind::Form) return fw::PeerAs<FormPeer>(c.peer)->hwnd;
+  return fw::PeerAs<ControlPeer>(c.peer)->hwnd;
+}
 
 namespace {
 
@@ -203,8 +215,9 @@ bool EffectivelyVisible(const fw::Control& c) {
 
 FormPeer* PeerOf(fw::Control& c) {
   fw::Form* form = c.OwnerForm();
-  return form ? static_cast<FormPeer*>(form->peer) : nullptr;
+  return form ? fw::PeerAs<FormPeer>(form->peer) : nullptr;
 }
+
 
 void BuildMenuBar(FormPeer& peer, HMENU hmenu, fw::MenuItem& parent, UINT& nextId) {
   for (int i = 0; i < parent.Count(); ++i) {
@@ -328,7 +341,7 @@ void Win32Application::RealizeForm(fw::Form& form) {
   }
   const fw::Rect& b = form.Bounds();
   FormPeer* raw = peer.get();
-  form.peer = peer.release();
+  form.peer = std::move(peer);
   // The window owns the menu bar from here on and destroys it with itself.
   HWND hwnd = CreateWindowExW(exStyle, cls.c_str(), Wide(form.Caption()).c_str(), style, b.left,
                               b.top, b.width, b.height, nullptr, bar, GetModuleHandleW(nullptr), raw);
@@ -402,7 +415,7 @@ void Win32Application::CreateControls(FormPeer& peer, fw::Control& parent) {
       SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(peer.font.Get()), FALSE);
       peer.controlsById[id] = c;
       peer.windows[c] = hwnd;
-      c->peer = hwnd;
+      c->peer = std::make_unique<ControlPeer>(hwnd);
       if (c->Kind() == fw::ControlKind::TabControl) {
         auto* tabs = static_cast<fw::TabControl*>(c);
         for (int i = 0; i < tabs->TabCount(); ++i) {
@@ -501,36 +514,36 @@ void Win32Application::ControlChanged(fw::Control& control) {
 }
 
 void Win32Application::DestroyForm(fw::Form& form) {
-  auto* peer = static_cast<FormPeer*>(form.peer);
+  auto* peer = fw::PeerAs<FormPeer>(form.peer);
   if (!peer) return;
   if (peer->hwnd && IsWindow(peer->hwnd)) DestroyWindow(peer->hwnd);
-  form.peer = nullptr;
-  delete peer;
+  form.peer.reset();
 }
 
 void Win32Application::FocusControl(fw::Control& control) {
-  if (auto* hwnd = static_cast<HWND>(control.peer)) SetFocus(hwnd);
+  if (HWND hwnd = WindowOf(control)) SetFocus(hwnd);
 }
 
 bool Win32Application::IsFocused(const fw::Control& control) const {
-  return control.peer && GetFocus() == static_cast<HWND>(control.peer);
+  HWND hwnd = WindowOf(control);
+  return hwnd && GetFocus() == hwnd;
 }
 
 void Win32Application::DisableCloseCommand(fw::Form& form) {
-  auto* peer = static_cast<FormPeer*>(form.peer);
+  auto* peer = fw::PeerAs<FormPeer>(form.peer);
   if (!peer) return;
   EnableMenuItem(GetSystemMenu(peer->hwnd, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
 }
 
 void Win32Application::BringToForeground(fw::Form& form) {
-  auto* peer = static_cast<FormPeer*>(form.peer);
+  auto* peer = fw::PeerAs<FormPeer>(form.peer);
   // A hidden window cannot take the keyboard; made foreground, it would only
   // take it from the program in front. A popup menu's anchor takes it instead.
   if (peer && IsWindowVisible(peer->hwnd)) SetForegroundWindow(peer->hwnd);
 }
 
 void Win32Application::MinimizeForm(fw::Form& form) {
-  if (auto* peer = static_cast<FormPeer*>(form.peer)) SendMessageW(peer->hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  if (auto* peer = fw::PeerAs<FormPeer>(form.peer)) SendMessageW(peer->hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
 }
 
 LRESULT CALLBACK Win32Application::FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
@@ -671,21 +684,19 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
       if (it == peer.controlsById.end()) break;
       const fw::Control* tabs = it->second->Parent();
       while (tabs && tabs->Kind() != fw::ControlKind::TabControl) tabs = tabs->Parent();
-      if (!tabs || !tabs->peer) break;
+      HWND tab = tabs ? WindowOf(*tabs) : nullptr;
+      if (!tab) break;
       if (!peer.tabBodyBrush) {
-        HWND tab = static_cast<HWND>(tabs->peer);
         RECT rc;
         GetClientRect(tab, &rc);
-        HDC screen = GetDC(tab);
-        HDC mem = CreateCompatibleDC(screen);
-        Bitmap bmp(CreateCompatibleBitmap(screen, rc.right, rc.bottom));
-        HGDIOBJ old = SelectObject(mem, bmp.Get());
-        FillRect(mem, &rc, GetSysColorBrush(COLOR_BTNFACE));
-        SendMessageW(tab, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND);
-        peer.tabBodyColor = GetPixel(mem, rc.right / 2, rc.bottom - 8);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-        ReleaseDC(tab, screen);
+        WindowDc screen(tab);
+        MemoryDc mem(CreateCompatibleDC(screen.Get()));
+        Bitmap bmp(CreateCompatibleBitmap(screen.Get(), rc.right, rc.bottom));
+        HGDIOBJ old = SelectObject(mem.Get(), bmp.Get());
+        FillRect(mem.Get(), &rc, GetSysColorBrush(COLOR_BTNFACE));
+        SendMessageW(tab, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem.Get()), PRF_CLIENT | PRF_ERASEBKGND);
+        peer.tabBodyColor = GetPixel(mem.Get(), rc.right / 2, rc.bottom - 8);
+        SelectObject(mem.Get(), old);
         peer.tabBodyBrush = Brush(CreateSolidBrush(peer.tabBodyColor));
       }
       SetBkColor(reinterpret_cast<HDC>(wp), peer.tabBodyColor);

@@ -1,6 +1,7 @@
 #pragma once
-// One owner per system handle. Every owned handle counts itself, so tests can
-// see a count that grows with use (the system's own counter is not there in Wine).
+// One owner per system handle, for the program and its two libraries. Every
+// owned handle counts itself, so tests can see a count that grows with use (the
+// system's own counter is not there in Wine); each module keeps its own count.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -16,7 +17,10 @@ struct HandleCounts {
     return icons + gdiObjects + menus + kernelObjects + libraries + registryKeys + imageLists;
   }
 };
-HandleCounts& LiveHandles();
+inline HandleCounts& LiveHandles() {
+  static HandleCounts counts;
+  return counts;
+}
 
 template <class Traits>
 class Owned {
@@ -132,5 +136,22 @@ using KernelHandle = Owned<KernelTraits>;
 using Library = Owned<LibraryTraits>;
 using RegistryKey = Owned<RegistryKeyTraits>;
 using SystemImageList = Owned<ImageListTraits>;
+
+// A window's device context from GetDC, given back to that window.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~WindowDc() {
+    if (dc_) ReleaseDC(window_, dc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  HDC Get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
 
 }  // namespace win32

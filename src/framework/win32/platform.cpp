@@ -25,11 +25,6 @@
 
 namespace win32 {
 
-HandleCounts& LiveHandles() {
-  static HandleCounts counts;
-  return counts;
-}
-
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
   int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);

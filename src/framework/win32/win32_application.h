@@ -11,6 +11,10 @@ namespace win32 {
 struct FormPeer;
 class MenuAnchor;
 
+// The window the backend made for a control (a form's or a child's); null
+// before its form is realized. Borrowed: the form's window owns it.
+HWND WindowOf(const fw::Control& control);
+
 class Win32Application : public fw::Application {
  public:
   Win32Application();

@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "base/text.h"
-#include "clicktap/gesture.h"
+#include "formats/gesture_protocol.h"
 #include "framework/guard.h"
+#include "framework/system_codes.h"
 #include "main/main_form.h"
 
 namespace {
@@ -15,29 +16,27 @@ constexpr char kShowOptionsMessage[] = "Stavlo.ShowOptions";
 // The receiver of WM_COPYDATA reads at most this many bytes.
 constexpr size_t kCopyDataLimit = 100;
 
-// The registered messages of the application-wide filter, in the order it tests them.
-constexpr const char* kDispatchedMessages[] = {
-    "openrename", "rename", "addwin", "openprop", "applyprop", "openhkey", "addhkey",
-    "CTRLMOUSE", "CTRLMMOUSE", "SHIFTMOUSE", "MIDMOUSE", "SHIFTMMOUSE", "SPACEMOUSE", "RUNSTOP"};
-constexpr int kAddWin = 2;
-constexpr int kFirstGesture = 7;
-constexpr int kRunStop = 13;
-
 }  // namespace
 
 void TMainForm::AppEventsMessage(const fw::Message& message) {
   // The registry gives a name the same identifier for the whole session.
-  if (messageIds_.empty())
-    for (const char* name : kDispatchedMessages) messageIds_.push_back(app.RegisterMessage(name));
+  if (gestureIds_.empty()) {
+    for (const clicktap::GestureMessage& g : clicktap::kGestureMessages)
+      gestureIds_.push_back(app.RegisterMessage(g.name));
+    addWindowId_ = app.RegisterMessage(clicktap::kAddWindowMessage);
+  }
   fw::Guarded([&] {
     const uint32_t id = message.msg;
     if (id == fw::kWmQueryEndSession) Form.Close();
-    // The dialogs' messages ("openrename", "rename", "openprop", "applyprop",
-    // "openhkey", "addhkey") are answered by link editing and the hot keys.
-    if (id == messageIds_[kAddWin]) AppWinBtn.SetEnabled(true);
-    for (int i = kFirstGesture; i < kFirstGesture + 6; ++i)
-      if (id == messageIds_[i]) HandleGesture(kDispatchedMessages[i]);
-    if (id == messageIds_[kRunStop]) MinimizeForegroundWindow();
+    if (id == addWindowId_) AppWinBtn.SetEnabled(true);
+    for (const clicktap::GestureMessage& g : clicktap::kGestureMessages) {
+      if (id != gestureIds_[clicktap::GestureIndex(g.gesture)]) continue;
+      // Shift+Ctrl+click minimises; every other gesture may open the menu.
+      if (g.gesture == clicktap::Gesture::RunStop)
+        MinimizeForegroundWindow();
+      else
+        HandleGesture(g.gesture);
+    }
   });
 }
 
@@ -45,7 +44,7 @@ void TMainForm::FormWindowMessage(fw::WindowMessage& wm, bool& handled) {
   const uint32_t id = wm.message.msg;
   if (id == fw::kWmSysCommand) {
     // The backend has done the usual handling already.
-    if ((wm.message.wParam & 0xFFF0) == fw::kScMinimize) Form.Hide();
+    if ((wm.message.wParam & fw::kScCommandMask) == fw::kScMinimize) Form.Hide();
     return;
   }
   if (id == fw::kWmCopyData) {
@@ -57,13 +56,11 @@ void TMainForm::FormWindowMessage(fw::WindowMessage& wm, bool& handled) {
     AddWindowResult(base::Cp1251ToUtf8(text));
     return;
   }
-  if (id == fw::kWmDropFiles) {
-    handled = true;
-    return;
-  }
   if (id == app.RegisterMessage(clicktap::kWantsGestureMessage)) {
     handled = true;
-    wm.result = WantsGesture(static_cast<int>(wm.message.wParam)) ? 1 : 0;
+    // Any failure lets the click through.
+    wm.result = 0;
+    fw::Guarded([&] { wm.result = WantsGesture(static_cast<int>(wm.message.wParam)) ? 1 : 0; });
     return;
   }
   if (id == app.RegisterMessage(kShowOptionsMessage)) {
@@ -81,20 +78,18 @@ void TMainForm::TrayIconMouseDown(fw::MouseButton button) {
         "Stavlo");
     return;
   }
-  PopupFromTray(ProgMenu);
+  fw::Guarded([&] { PopupFromTray(ProgMenu); });
 }
 
 void TMainForm::TrayIconMouseUp(fw::MouseButton button) {
-  if (button == fw::MouseButton::Right) PopupFromTray(TrayPopupMenu);
+  if (button == fw::MouseButton::Right) fw::Guarded([&] { PopupFromTray(TrayPopupMenu); });
 }
 
 void TMainForm::TrayIconDblClick() { ShowOptionsWindow(); }
 
 void TMainForm::PopupFromTray(fw::PopupMenu& menu) {
-  fw::Guarded([&] {
-    Form.BringToForeground();
-    fw::Point at = os.CursorPos();
-    menu.Popup(at);
-    app.Post(Form.Handle(), 0, 0, 0);
-  });
+  Form.BringToForeground();
+  fw::Point at = os.CursorPos();
+  menu.Popup(at);
+  app.Post(Form.Handle(), 0, 0, 0);
 }

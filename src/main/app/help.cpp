@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kSwShowMaximized = 3;
 constexpr char kHelpLibrary[] = "stavlohlp.dll";
 constexpr char kAboutLibrary[] = "stavloinfo.dll";
 constexpr char kChangelog[] = "Changelog.txt";
@@ -23,39 +22,43 @@ std::string AddressOf(const std::string& path, const char* page) {
 // hands the address to the shell; whatever the shell makes of it is its business.
 void OpenMaximized(TMainForm& f, const std::string& address) {
   f.Form.Hide();
-  fw::Guarded([&] { f.os.ShellExecuteFile(0, "open", address, "", kSwShowMaximized); });
+  f.os.ShellExecuteFile(0, "open", address, "", fw::kSwShowMaximized);
 }
 
 // The documents are installed separately; without the file the shell would
 // show only an error of its own, so the user is told which part is missing.
 void OpenInstalled(TMainForm& f, const char* file, const char* page, const char* missing) {
-  fw::Guarded([&] {
-    const std::string path = f.ProgramFolder() + file;
-    if (!f.os.FileExists(path)) {
-      f.dialogs.Error(missing, "Stavlo");
-      return;
-    }
-    OpenMaximized(f, AddressOf(path, page));
-  });
+  const std::string path = f.ProgramFolder() + file;
+  if (!f.os.FileExists(path)) {
+    f.dialogs.Error(missing, "Stavlo");
+    return;
+  }
+  OpenMaximized(f, AddressOf(path, page));
 }
 
 }  // namespace
 
 void TMainForm::ShowHelp() {
-  OpenInstalled(*this, kHelpLibrary, "index.htm",
-                "Ошибка. Невозможно загрузить справку. Возможно компонент не был установлен.");
+  fw::Guarded([&] {
+    OpenInstalled(*this, kHelpLibrary, "index.htm",
+                  "Ошибка. Невозможно загрузить справку. Возможно компонент не был установлен.");
+  });
 }
 
 void TMainForm::VersionMenuItemClick() {
-  OpenInstalled(*this, kChangelog, nullptr,
-                "Ошибка. Невозможно загрузить историю версий программы. Возможно компонент не был "
-                "установлен.");
+  fw::Guarded([&] {
+    OpenInstalled(*this, kChangelog, nullptr,
+                  "Ошибка. Невозможно загрузить историю версий программы. Возможно компонент не был "
+                  "установлен.");
+  });
 }
 
 void TMainForm::AbtMenuItemClick() {
-  OpenInstalled(*this, kAboutLibrary, "about.htm",
-                "Ошибка. Невозможно получить информацию о программе. Возможно компонент не был "
-                "установлен.");
+  fw::Guarded([&] {
+    OpenInstalled(*this, kAboutLibrary, "about.htm",
+                  "Ошибка. Невозможно получить информацию о программе. Возможно компонент не был "
+                  "установлен.");
+  });
 }
 
 // The hot key example of the components page: no existence test, a missing

@@ -1,24 +1,21 @@
 // Start-up, showing and hiding the options window, switching the launcher off
 // and on, and shutdown.
 #include "framework/guard.h"
+#include "framework/system_codes.h"
 #include "main/main_form.h"
+#include "main/menu/menu_images.h"
 
 namespace {
 constexpr char kOn[] = " Выключить";
 constexpr char kOff[] = " Включить";
-constexpr int kImageOn = 5;
-constexpr int kImageOff = 6;
 }  // namespace
 
 bool TMainForm::LauncherOn() const { return EnableMenuItem->Caption == kOn; }
 
 void TMainForm::FormCreate() {
   fw::Guarded([&] {
-    TrayIcon.SetImageIndex(kImageOn);
-    try {
-      if (ReadIniValue("View", "Logo", "Yes") == "Yes") CallCompanion("ShowZastForm");
-    } catch (...) {
-    }
+    TrayIcon.SetImageIndex(kLauncherOnImage);
+    if (ReadIniValue("View", "Logo", "Yes") == "Yes") CallCompanion("ShowZastForm");
     SetHook(1);
     IconFromShortcut = true;
     OptionsWindowShown = true;
@@ -41,7 +38,7 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::HideTimerTimer() {
-  try {
+  RebuildMenuAfter([&] {
     HideTimer.SetEnabled(false);
     Form.Hide();
     os.MouseEvent(fw::kMouseEventLeftUp, 5000, 5000, 0, 0);
@@ -54,11 +51,7 @@ void TMainForm::HideTimerTimer() {
     TrayIcon.HideBalloon();
     OptionsWindowShown = false;
     Form.DisableCloseCommand();
-  } catch (...) {
-    RebuildMenu();
-    throw;
-  }
-  RebuildMenu();
+  });
 }
 
 void TMainForm::FormShow() {
@@ -76,15 +69,11 @@ void TMainForm::FormHide() {
 
 void TMainForm::OKBtnClick() {
   // An error in saving is reported by the application; the menu is rebuilt anyway.
-  try {
+  RebuildMenuAfter([&] {
     SaveAll();
     ShowPage(ItemsPage);
     Form.Hide();
-  } catch (...) {
-    RebuildMenu();
-    throw;
-  }
-  RebuildMenu();
+  });
 }
 
 void TMainForm::ConfirmExit() {
@@ -105,11 +94,11 @@ void TMainForm::EnableMenuItemClick() {
   fw::Guarded([&] {
     if (EnableMenuItem->Caption == kOn) {
       EnableMenuItem->Caption = kOff;
-      TrayIcon.SetImageIndex(kImageOff);
+      TrayIcon.SetImageIndex(kLauncherOffImage);
       TrayIcon.ShowBalloon({"Stavlo", "Stavlo остановлен", fw::BalloonIcon::Warning, 10});
     } else {
       EnableMenuItem->Caption = kOn;
-      TrayIcon.SetImageIndex(kImageOn);
+      TrayIcon.SetImageIndex(kLauncherOnImage);
       TrayIcon.ShowBalloon({"Stavlo", "Stavlo запущен", fw::BalloonIcon::Info, 10});
     }
     app.Delay(3000);

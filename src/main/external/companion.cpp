@@ -1,6 +1,5 @@
 // The program folder, the companion library and the hook library.
 #include "base/winpath.h"
-#include "framework/guard.h"
 #include "main/main_form.h"
 #include "main/settings/settings_file.h"
 
@@ -9,12 +8,10 @@ std::string TMainForm::ProgramFolder() const {
 }
 
 // Loaded, called and unloaded around every call: nothing of it stays loaded.
-// A missing library or export, or a failing call, gives nullopt.
+// A missing library or export, or a failing call, gives nullopt (Os guards the call).
 std::optional<uint32_t> TMainForm::CallCompanion(const std::string& exportName,
                                                  const fw::LibArg& arg) {
-  std::optional<uint32_t> result;
-  fw::Guarded([&] { result = os.CallLibrary(ProgramFolder() + kCompanionFileName, exportName, arg); });
-  return result;
+  return os.CallLibrary(ProgramFolder() + kCompanionFileName, exportName, arg);
 }
 
 void TMainForm::SetHook(int value) { os.SetHook(value); }

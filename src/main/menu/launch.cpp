@@ -4,19 +4,17 @@
 
 #include "formats/exe_kind.h"
 #include "framework/guard.h"
+#include "framework/system_codes.h"
 #include "main/main_form.h"
 
 namespace {
 
-constexpr int kSwShowNormal = 1;
-constexpr int kSwShow = 5;
-
 // The window state of a link as the show command it is started with.
 int ShowCommandFor(formats::RunAs runAs) {
   switch (runAs) {
-    case formats::raMinimized: return 2;  // SW_SHOWMINIMIZED
-    case formats::raMaximized: return 3;  // SW_SHOWMAXIMIZED
-    default: return kSwShowNormal;
+    case formats::raMinimized: return fw::kSwShowMinimized;
+    case formats::raMaximized: return fw::kSwShowMaximized;
+    default: return fw::kSwShowNormal;
   }
 }
 
@@ -24,40 +22,46 @@ int ShowCommandFor(formats::RunAs runAs) {
 
 void TMainForm::LaunchEntry(const std::string& target, const fw::TreeNode* link) {
   fw::Guarded([&] {
-    // An entry made from a link starts with that link's own shortcut, also when
-    // another link has the same target with other parameters.
-    // A link deleted since the menu was built is looked up by its target.
-    std::string name;
-    const std::vector<fw::TreeNode*> flat = LinksTree.Items().Flat();
-    auto own = std::find(flat.begin(), flat.end(), link);
-    if (link && own != flat.end()) {
-      name = (*own)->Text;
-    } else {
-      for (const fw::TreeNode* node : flat) {
-        if (node->Data2 == target) {
-          name = node->Text;
-          break;
-        }
+    fw::Finally([&] { StartEntry(target, link); },
+                [&] {
+                  ProgMenu.Items.Clear();
+                  RebuildMenu();
+                });
+  });
+}
+
+void TMainForm::StartEntry(const std::string& target, const fw::TreeNode* link) {
+  // An entry made from a link starts with that link's own shortcut, also when
+  // another link has the same target with other parameters.
+  // A link deleted since the menu was built is looked up by its target.
+  std::string name;
+  const std::vector<fw::TreeNode*> flat = LinksTree.Items().Flat();
+  auto own = std::find(flat.begin(), flat.end(), link);
+  if (link && own != flat.end()) {
+    name = (*own)->Text;
+  } else {
+    for (const fw::TreeNode* node : flat) {
+      if (node->Data2 == target) {
+        name = node->Text;
+        break;
       }
     }
-    const uint8_t kind = ExeKind(target);
-    if (kind == formats::kExeNone) {
-      os.ShellExecuteFile(0, "open", target, "", kSwShowNormal);
-      return;
-    }
-    // A link's parameters and window state live in its shortcut file only.
-    auto shortcut = name.empty() ? std::nullopt : ShortcutFileOf(name);
-    if (shortcut)
-      SLink.SetShortcutFile(*shortcut);
-    else
-      SLink.Clear();
-    const std::string parameters = SLink.Parameters;
-    if (kind == formats::kExeDos)
-      // A DOS program runs in a console that stays open.
-      os.ShellExecuteFile(Form.Handle(), "open", target, parameters.empty() ? "/k DIR" : parameters, kSwShow);
-    else
-      os.ShellExecuteFile(0, "open", target, parameters, ShowCommandFor(SLink.RunAs));
-  });
-  ProgMenu.Items.Clear();
-  RebuildMenu();
+  }
+  const uint8_t kind = ExeKind(target);
+  if (kind == formats::kExeNone) {
+    os.ShellExecuteFile(0, "open", target, "", fw::kSwShowNormal);
+    return;
+  }
+  // A link's parameters and window state live in its shortcut file only.
+  auto shortcut = name.empty() ? std::nullopt : ShortcutFileOf(name);
+  if (shortcut)
+    SLink.SetShortcutFile(*shortcut);
+  else
+    SLink.Clear();
+  const std::string parameters = SLink.Parameters;
+  if (kind == formats::kExeDos)
+    // A DOS program runs in a console that stays open.
+    os.ShellExecuteFile(Form.Handle(), "open", target, parameters.empty() ? "/k DIR" : parameters, fw::kSwShow);
+  else
+    os.ShellExecuteFile(0, "open", target, parameters, ShowCommandFor(SLink.RunAs));
 }

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "base/text.h"
-#include "clicktap/gesture.h"
+#include "formats/gesture_protocol.h"
 #include "framework/guard.h"
+#include "framework/system_codes.h"
 #include "main/main_form.h"
 #include "main/store/link_nodes.h"
 
@@ -29,59 +30,58 @@ fw::MenuItem& MakeItem(fw::MenuItem& parent, int position, const std::string& ca
 }  // namespace
 
 void TMainForm::RebuildMenu() {
-  fw::Guarded([&] {
-    TrimMenuImages();
-    ApplyTheme();
-    BuildProgramEntries();
-    AddFixedSections();
-  });
-  fw::Guarded([&] {
-    if (!OrderCheck.Checked()) return;
-    fw::MenuItem& top = ProgMenu.Items;
-    for (const char* head : kSecondOrderHeads) {
-      const std::string wanted = WithoutAmpersands(head);
-      for (int i = 0; i < top.Count(); ++i) {
-        if (WithoutAmpersands(top.Item(i).Caption) == wanted) {
-          top.Move(i, 0);
-          break;
-        }
+  TrimMenuImages();
+  ApplyTheme();
+  BuildProgramEntries();
+  AddFixedSections();
+  if (!OrderCheck.Checked()) return;
+  fw::MenuItem& top = ProgMenu.Items;
+  for (const char* head : kSecondOrderHeads) {
+    const std::string wanted = WithoutAmpersands(head);
+    for (int i = 0; i < top.Count(); ++i) {
+      if (WithoutAmpersands(top.Item(i).Caption) == wanted) {
+        top.Move(i, 0);
+        break;
       }
     }
-  });
+  }
+}
+
+void TMainForm::RebuildMenuAfter(const std::function<void()>& work) {
+  fw::Finally(work, [this] { RebuildMenu(); });
 }
 
 void TMainForm::BuildProgramEntries() {
   ProgMenu.Items.Clear();
-  std::vector<fw::TreeNode*> flat;
-  fw::Guarded([&] { flat = LinksTree.Items().Flat(); });
+  const std::vector<fw::TreeNode*> flat = LinksTree.Items().Flat();
   for (int i = static_cast<int>(flat.size()) - 1; i >= 0; --i) {
-    fw::Guarded([&] {
-      const fw::TreeNode& node = *flat[i];
-      if (node.Parent() != &LinksTree.Items() || !node.Checked) return;
-      const std::string index = std::to_string(i);
-      if (IsSeparatorNode(node)) {
-        MakeItem(ProgMenu.Items, 0, "-", "PL" + index, -1);
-      } else if (IsGroupNode(node)) {
-        if (node.Count() == 0) return;
-        fw::MenuItem& head = MakeItem(ProgMenu.Items, 0, " " + node.Text, "PLG" + index, kGroupImage);
-        for (int m = 1; m <= node.Count(); ++m) {
-          const fw::TreeNode& child = *flat.at(i + m);
-          if (!child.Checked) continue;
-          const std::string name = "PLC" + std::to_string(i + m);
-          if (IsSeparatorNode(child)) {
-            MakeItem(head, head.Count(), "-", name, -1);
-          } else {
-            fw::MenuItem& entry = MakeItem(head, head.Count(), child.Text, name, child.ImageIndex);
-            entry.Hint = child.Data2;
-            entry.OnClick = [this, target = child.Data2, link = &child] { LaunchEntry(target, link); };
-          }
+    const fw::TreeNode& node = *flat[i];
+    if (node.Parent() != &LinksTree.Items() || !node.Checked) continue;
+    const std::string index = std::to_string(i);
+    if (IsSeparatorNode(node)) {
+      MakeItem(ProgMenu.Items, 0, "-", "PL" + index, kNoImage);
+    } else if (IsGroupNode(node)) {
+      if (node.Count() == 0) continue;
+      fw::MenuItem& head = MakeItem(ProgMenu.Items, 0, " " + node.Text, "PLG" + index, kGroupImage);
+      // Children follow their group in the flat list; a group that runs past
+      // its end (never in a tree made by the program) keeps what is there.
+      for (int m = 1; m <= node.Count() && i + m < static_cast<int>(flat.size()); ++m) {
+        const fw::TreeNode& child = *flat[i + m];
+        if (!child.Checked) continue;
+        const std::string name = "PLC" + std::to_string(i + m);
+        if (IsSeparatorNode(child)) {
+          MakeItem(head, head.Count(), "-", name, kNoImage);
+        } else {
+          fw::MenuItem& entry = MakeItem(head, head.Count(), child.Text, name, child.ImageIndex);
+          entry.Hint = child.Data2;
+          entry.OnClick = [this, target = child.Data2, link = &child] { LaunchEntry(target, link); };
         }
-      } else {
-        fw::MenuItem& entry = MakeItem(ProgMenu.Items, 0, " " + node.Text, "PL" + index, node.ImageIndex);
-        entry.Hint = node.Data2;
-        entry.OnClick = [this, target = node.Data2, link = &node] { LaunchEntry(target, link); };
       }
-    });
+    } else {
+      fw::MenuItem& entry = MakeItem(ProgMenu.Items, 0, " " + node.Text, "PL" + index, node.ImageIndex);
+      entry.Hint = node.Data2;
+      entry.OnClick = [this, target = node.Data2, link = &node] { LaunchEntry(target, link); };
+    }
   }
 }
 

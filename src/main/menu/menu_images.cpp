@@ -1,6 +1,7 @@
 #include "main/menu/menu_images.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -482,6 +483,7 @@ std::vector<fw::Image> BuiltinMenuImages() {
       DrawSettings,       DrawFileSearch,
       DrawRecentDocuments,
   };
+  static_assert(std::size(kDraw) == kBuiltinImageCount, "one drawing per MenuImage");
   std::vector<fw::Image> images;
   images.reserve(std::size(kDraw));
   for (Draw draw : kDraw) {

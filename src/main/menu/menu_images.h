@@ -1,16 +1,39 @@
 #pragma once
-// The 24 built-in 16x16 pictures of the menus, the trees and the tray icon,
-// each drawn for its role (index: role):
-//  0 Computer group head        1 group of links        2 shut down
-//  3 restart                    4 log off               5 the program, launcher on (tray)
-//  6 the program, launcher off  7 folder                8 Windows group head
-//  9 Control Panel             10 System               11 Printers
-// 12 Add or remove programs    13 Network connections  14 Recycle Bin
-// 15 new link                  16 Run                  17 minimise all windows
-// 18 DOS program               19 programs (exclusion lists)  20 links
-// 21 settings                  22 file search          23 recent documents
+// The built-in 16x16 pictures of the menus, the trees and the tray icon, each
+// drawn for its role. Their indexes are fixed: tree files store them, and the
+// icons of links are added after them.
 #include <vector>
 
 #include "framework/image_list.h"
 
+enum MenuImage : int {
+  kNoImage = -1,
+  kComputerGroupImage = 0,
+  kGroupImage = 1,  // a group of links
+  kShutDownImage = 2,
+  kRestartImage = 3,
+  kLogOffImage = 4,
+  kLauncherOnImage = 5,  // the program, launcher on (tray, window)
+  kLauncherOffImage = 6,
+  kFolderImage = 7,
+  kWindowsGroupImage = 8,
+  kControlPanelImage = 9,
+  kSystemImage = 10,
+  kPrintersImage = 11,
+  kAddRemoveImage = 12,
+  kNetworkImage = 13,
+  kRecycleBinImage = 14,
+  kNewLinkImage = 15,
+  kRunImage = 16,
+  kMinimizeAllImage = 17,
+  kDosProgramImage = 18,
+  kProgramsImage = 19,  // the exclusion lists
+  kLinksImage = 20,
+  kSettingsImage = 21,
+  kFileSearchImage = 22,
+  kRecentDocumentsImage = 23,
+  kBuiltinImageCount = 24,
+};
+
+// One image per role, in MenuImage order.
 std::vector<fw::Image> BuiltinMenuImages();

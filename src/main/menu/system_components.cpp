@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "framework/guard.h"
+#include "framework/system_codes.h"
 #include "main/main_form.h"
+#include "main/menu/menu_images.h"
 
 namespace {
 
@@ -17,26 +19,26 @@ struct Component {
   const char* name;      // how the tree node's text begins
   const char* itemName;  // the menu item's Name
   int trailingBlanks;    // of the caption, " " + name + blanks
-  int image;
+  MenuImage image;
   Handler handler;
 };
 
 // In the order a match is looked for; the menu shows them in tree order.
 const Component kWindowsComponents[] = {
-    {"Панель управления", "CplMenuItem", 6, 9, &TMainForm::CplMenuItemClick},
-    {"Установка и удаление программ", "AddRemMenuItem", 1, 12, &TMainForm::AddRemMenuItemClick},
-    {"Система", "SysMenuItem", 4, 10, &TMainForm::SysMenuItemClick},
-    {"Выполнить", "RunMenuItem", 4, 16, &TMainForm::RunMenuItemClick},
-    {"Свернуть все окна", "MinWinMenuItem", 4, 17, &TMainForm::MinWinMenuItemClick},
-    {"Принтеры", "PrintMenuItem", 3, 11, &TMainForm::PrintMenuItemClick},
-    {"Сетевые подключения", "NetMenuItem", 2, 13, &TMainForm::NetMenuItemClick},
-    {"Поиск файлов", "FindFMenuItem", 2, 22, &TMainForm::FindFMenuItemClick},
-    {"Корзина", "RecyclMenuItem", 1, 14, &TMainForm::RecyclMenuItemClick},
+    {"Панель управления", "CplMenuItem", 6, kControlPanelImage, &TMainForm::CplMenuItemClick},
+    {"Установка и удаление программ", "AddRemMenuItem", 1, kAddRemoveImage, &TMainForm::AddRemMenuItemClick},
+    {"Система", "SysMenuItem", 4, kSystemImage, &TMainForm::SysMenuItemClick},
+    {"Выполнить", "RunMenuItem", 4, kRunImage, &TMainForm::RunMenuItemClick},
+    {"Свернуть все окна", "MinWinMenuItem", 4, kMinimizeAllImage, &TMainForm::MinWinMenuItemClick},
+    {"Принтеры", "PrintMenuItem", 3, kPrintersImage, &TMainForm::PrintMenuItemClick},
+    {"Сетевые подключения", "NetMenuItem", 2, kNetworkImage, &TMainForm::NetMenuItemClick},
+    {"Поиск файлов", "FindFMenuItem", 2, kFileSearchImage, &TMainForm::FindFMenuItemClick},
+    {"Корзина", "RecyclMenuItem", 1, kRecycleBinImage, &TMainForm::RecyclMenuItemClick},
 };
 const Component kComputerComponents[] = {
-    {"Выключить", "ShutMenuItem", 6, 2, &TMainForm::ShutMenuItemClick},
-    {"Перезагрузить", "RebootMenuItem", 8, 3, &TMainForm::RebootMenuItemClick},
-    {"Завершить сеанс", "LogoffMenuItem", 6, 4, &TMainForm::LogoffMenuItemClick},
+    {"Выключить", "ShutMenuItem", 6, kShutDownImage, &TMainForm::ShutMenuItemClick},
+    {"Перезагрузить", "RebootMenuItem", 8, kRestartImage, &TMainForm::RebootMenuItemClick},
+    {"Завершить сеанс", "LogoffMenuItem", 6, kLogOffImage, &TMainForm::LogoffMenuItemClick},
 };
 
 constexpr char kWindowsGroupText[] = "Windows";
@@ -44,19 +46,10 @@ constexpr char kComputerGroupMarker[] = "comp";
 // The Computer group is looked for among the first nodes only: with the nine
 // Windows components in place it is the node at flat index 10.
 constexpr size_t kLastComputerGroupIndex = 10;
-constexpr int kWindowsHeadImage = 8;
-constexpr int kComputerHeadImage = 0;
-constexpr int kRunImage = 16;
 
-constexpr int kSwShowNormal = 1;
-constexpr int kCsidlBitBucket = 10;
-
-// Exit-windows flags. Programs are asked to close and may save their work or
-// refuse; only one that hangs is closed by force.
-constexpr uint32_t kEwxLogoff = 0x0;
-constexpr uint32_t kEwxReboot = 0x2;
-constexpr uint32_t kEwxPowerOff = 0x8;
-constexpr uint32_t kEwxForceIfHung = 0x10;
+// Programs are asked to close and may save their work or refuse; only one
+// that hangs is closed by force.
+constexpr uint32_t kExitCourtesy = fw::kEwxForceIfHung;
 
 constexpr char kRunTitle[] = " Запуск программы";
 constexpr char kRunDescription[] =
@@ -99,133 +92,120 @@ std::string ControlCommand(const std::string& applet) {
 }  // namespace
 
 void TMainForm::BuildSystemGroups() {
-  fw::Guarded([&] {
-    const std::vector<fw::TreeNode*> flat = ComponentTree.Items().Flat();
-    if (!flat.empty() && flat[0]->Checked && flat[0]->Text == kWindowsGroupText) {
-      fw::MenuItem& head = AddHead(ProgMenu.Items, " Windows", "WinMenuItem", kWindowsHeadImage);
-      const fw::TreeNode& group = *flat[0];
-      for (int m = 0; m < group.Count(); ++m) AddMatching(*this, group.Item(m), head, kWindowsComponents);
-    }
-    for (size_t i = 0; i < flat.size() && i <= kLastComputerGroupIndex; ++i) {
-      const fw::TreeNode& group = *flat[i];
-      if (!group.Checked || group.Data1 != kComputerGroupMarker) continue;
-      fw::MenuItem& head = AddHead(ProgMenu.Items, " Компьютер", "CompMenuItem", kComputerHeadImage);
-      // The first, second and last child; with two children the second is the
-      // last and is shown once. Only the group's own children are looked at,
-      // however few it has.
-      const int count = group.Count();
-      for (int at : {0, 1, count - 1})
-        if (at >= 0 && at < count) AddMatching(*this, group.Item(at), head, kComputerComponents);
-      break;
-    }
-    fw::MenuItem& closing = ProgMenu.Items.AddSeparator();
-    closing.Name = "Sep001";
-  });
+  const std::vector<fw::TreeNode*> flat = ComponentTree.Items().Flat();
+  if (!flat.empty() && flat[0]->Checked && flat[0]->Text == kWindowsGroupText) {
+    fw::MenuItem& head = AddHead(ProgMenu.Items, " Windows", "WinMenuItem", kWindowsGroupImage);
+    const fw::TreeNode& group = *flat[0];
+    for (int m = 0; m < group.Count(); ++m) AddMatching(*this, group.Item(m), head, kWindowsComponents);
+  }
+  for (size_t i = 0; i < flat.size() && i <= kLastComputerGroupIndex; ++i) {
+    const fw::TreeNode& group = *flat[i];
+    if (!group.Checked || group.Data1 != kComputerGroupMarker) continue;
+    fw::MenuItem& head = AddHead(ProgMenu.Items, " Компьютер", "CompMenuItem", kComputerGroupImage);
+    // The first, second and last child; with two children the second is the
+    // last and is shown once. Only the group's own children are looked at,
+    // however few it has.
+    const int count = group.Count();
+    for (int at : {0, 1, count - 1})
+      if (at >= 0 && at < count) AddMatching(*this, group.Item(at), head, kComputerComponents);
+    break;
+  }
+  fw::MenuItem& closing = ProgMenu.Items.AddSeparator();
+  closing.Name = "Sep001";
 }
 
 bool TMainForm::AddComponentItem(const std::string& name, fw::MenuItem& head, int imageIndex,
                                  const std::string& caption, std::function<void()> handler) {
-  fw::Guarded([&] {
-    // Names are unique under a head: a component reached twice is shown once.
-    for (int i = 0; i < head.Count(); ++i)
-      if (head.Item(i).Name == name) return;
-    fw::MenuItem& item = head.Add(caption, std::move(handler));
-    item.Name = name;
-    item.ImageIndex = imageIndex;
-  });
+  // Names are unique under a head: a component reached twice is shown once.
+  for (int i = 0; i < head.Count(); ++i)
+    if (head.Item(i).Name == name) return false;
+  fw::MenuItem& item = head.Add(caption, std::move(handler));
+  item.Name = name;
+  item.ImageIndex = imageIndex;
   return true;
 }
 
 // ---- Handlers. A Windows component rebuilds the menu once its operation has
-// returned, whatever it did; the Computer components only exit.
+// returned, whatever it did; the Computer components only exit. A failed
+// operation is silent.
 
 void TMainForm::CplMenuItemClick() {
-  OpenControlPanel();
-  RebuildMenu();
+  fw::Guarded([&] { RebuildMenuAfter([&] { OpenControlPanel(); }); });
 }
 
 void TMainForm::AddRemMenuItemClick() {
-  OpenAddRemovePrograms();
-  RebuildMenu();
+  fw::Guarded([&] { RebuildMenuAfter([&] { OpenAddRemovePrograms(); }); });
 }
 
 void TMainForm::SysMenuItemClick() {
-  OpenSystemProperties();
-  RebuildMenu();
+  fw::Guarded([&] { RebuildMenuAfter([&] { OpenSystemProperties(); }); });
 }
 
 void TMainForm::RunMenuItemClick() {
-  std::optional<std::string> failure;
-  try {
-    ShowRunDialog();
-  } catch (...) {
-    failure = fw::CurrentExceptionText();
-  }
-  RebuildMenu();
-  // The menu's pop-up swallows errors, so the report is made here.
-  if (failure && app.OnException) fw::Guarded([&] { app.OnException(*failure); });
+  // The launch menu's pop-up has no one to tell, so a missing dialog is
+  // reported here, once the menu is rebuilt.
+  fw::Guarded([&] { RebuildMenuAfter([&] { ShowRunDialog(); }); }, app.OnException);
 }
 
 void TMainForm::MinWinMenuItemClick() {
-  MinimizeAllWindows();
-  RebuildMenu();
+  fw::Guarded([&] { RebuildMenuAfter([&] { MinimizeAllWindows(); }); });
 }
 
 void TMainForm::PrintMenuItemClick() {
-  OpenPrinters();
-  RebuildMenu();
+  fw::Guarded([&] { RebuildMenuAfter([&] { OpenPrinters(); }); });
 }
 
 void TMainForm::NetMenuItemClick() {
-  OpenNetworkConnections();
-  RebuildMenu();
+  fw::Guarded([&] { RebuildMenuAfter([&] { OpenNetworkConnections(); }); });
 }
 
 void TMainForm::FindFMenuItemClick() {
-  SearchFiles();
-  RebuildMenu();
+  fw::Guarded([&] { RebuildMenuAfter([&] { SearchFiles(); }); });
 }
 
 void TMainForm::RecyclMenuItemClick() {
-  OpenRecycleBin();
-  RebuildMenu();
+  fw::Guarded([&] { RebuildMenuAfter([&] { OpenRecycleBin(); }); });
 }
 
-void TMainForm::ShutMenuItemClick() { ExitSystem(kEwxPowerOff | kEwxForceIfHung); }
-void TMainForm::RebootMenuItemClick() { ExitSystem(kEwxReboot | kEwxForceIfHung); }
-void TMainForm::LogoffMenuItemClick() { ExitSystem(kEwxLogoff | kEwxForceIfHung); }
-
-// ---- Operations. Each absorbs its own failures, except a missing Run dialog;
-// the companion's calls are guarded by CallCompanion.
-
-void TMainForm::OpenControlPanel() {
-  fw::Guarded([&] { os.StartProgram(ControlCommand(""), kSwShowNormal); });
+void TMainForm::ShutMenuItemClick() {
+  fw::Guarded([&] { ExitSystem(fw::kEwxPowerOff | kExitCourtesy); });
+}
+void TMainForm::RebootMenuItemClick() {
+  fw::Guarded([&] { ExitSystem(fw::kEwxReboot | kExitCourtesy); });
+}
+void TMainForm::LogoffMenuItemClick() {
+  fw::Guarded([&] { ExitSystem(fw::kEwxLogoff | kExitCourtesy); });
 }
 
-void TMainForm::OpenSystemProperties() {
-  fw::Guarded([&] { os.StartProgram(ControlCommand("sysdm.cpl,,%d"), kSwShowNormal); });
+// ---- Operations, for the handlers and the hot keys: each says whether the
+// system took it; a missing Run dialog throws.
+
+bool TMainForm::OpenControlPanel() { return os.StartProgram(ControlCommand(""), fw::kSwShowNormal); }
+
+bool TMainForm::OpenSystemProperties() {
+  return os.StartProgram(ControlCommand("sysdm.cpl,,%d"), fw::kSwShowNormal);
 }
 
-void TMainForm::OpenAddRemovePrograms() {
-  fw::Guarded([&] { os.StartProgram(ControlCommand("appwiz.cpl,,%d"), kSwShowNormal); });
+bool TMainForm::OpenAddRemovePrograms() {
+  return os.StartProgram(ControlCommand("appwiz.cpl,,%d"), fw::kSwShowNormal);
 }
 
-void TMainForm::OpenPrinters() {
-  fw::Guarded([&] { os.StartProgram(ControlCommand("printers"), kSwShowNormal); });
-}
+bool TMainForm::OpenPrinters() { return os.StartProgram(ControlCommand("printers"), fw::kSwShowNormal); }
 
-void TMainForm::OpenNetworkConnections() {
+bool TMainForm::OpenNetworkConnections() {
   // The program runs on the NT family only, whose applet this is.
-  fw::Guarded([&] { os.StartProgram(ControlCommand("ncpa.cpl,,%d"), kSwShowNormal); });
+  return os.StartProgram(ControlCommand("ncpa.cpl,,%d"), fw::kSwShowNormal);
 }
 
-void TMainForm::OpenRecycleBin() {
-  fw::Guarded([&] { os.ExecuteSpecialFolder(Form.Handle(), kCsidlBitBucket, "open", kSwShowNormal); });
+bool TMainForm::OpenRecycleBin() {
+  return os.ExecuteSpecialFolder(Form.Handle(), fw::kCsidlBitBucket, "open", fw::kSwShowNormal);
 }
 
-void TMainForm::SearchFiles() { CallCompanion("FindFile"); }
+bool TMainForm::SearchFiles() { return CallCompanion("FindFile").has_value(); }
 
-void TMainForm::MinimizeAllWindows() { CallCompanion("MinimWin", fw::LibArg::Window(Form.Handle())); }
+bool TMainForm::MinimizeAllWindows() {
+  return CallCompanion("MinimWin", fw::LibArg::Window(Form.Handle())).has_value();
+}
 
 void TMainForm::ShowRunDialog() {
   // A copy: the image list may change while the dialog is open.
@@ -236,11 +216,7 @@ void TMainForm::ShowRunDialog() {
 }
 
 bool TMainForm::ExitSystem(uint32_t flags) {
-  bool accepted = false;
-  fw::Guarded([&] {
-    // Without the privilege the exit call fails, and says so in its result.
-    os.EnableShutdownPrivilege();
-    accepted = os.ExitSession(flags);
-  });
-  return accepted;
+  // Without the privilege the exit call fails, and says so in its result.
+  os.EnableShutdownPrivilege();
+  return os.ExitSession(flags);
 }

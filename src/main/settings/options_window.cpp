@@ -1,6 +1,7 @@
 // The options window's layout and its page switching.
 #include "framework/guard.h"
 #include "main/main_form.h"
+#include "main/menu/menu_images.h"
 #include "main/menu/themes.h"
 #include "main/settings/settings_file.h"
 
@@ -9,21 +10,24 @@ constexpr int kPageWidth = 356;
 constexpr int kPageHeight = 330;
 constexpr int kHeaderHeight = 35;
 
+}  // namespace
+
+// The pages in the order of the page tree, whose item index picks one.
 struct PageInfo {
+  fw::Panel TMainForm::*page;
   const char* node;
-  int icon;
+  MenuImage icon;
   const char* title;
 };
 constexpr PageInfo kPages[] = {
-    {" Ярлыки Stavlo ", 20, "Ярлыки Stavlo"},
-    {" Создание ярлыка ", 15, "Создание нового ярлыка"},
-    {" Документы", 23, "Документы"},
-    {" Каталоги ", 7, "Каталоги"},
-    {" Компоненты меню ", 8, "Компоненты меню"},
-    {" Настройки ", 21, "Настройки"},
-    {" Программы ", 19, "Программы"},
+    {&TMainForm::ItemsPage, " Ярлыки Stavlo ", kLinksImage, "Ярлыки Stavlo"},
+    {&TMainForm::NLinkPage, " Создание ярлыка ", kNewLinkImage, "Создание нового ярлыка"},
+    {&TMainForm::FilesPage, " Документы", kRecentDocumentsImage, "Документы"},
+    {&TMainForm::FoldersPage, " Каталоги ", kFolderImage, "Каталоги"},
+    {&TMainForm::ComponentPage, " Компоненты меню ", kWindowsGroupImage, "Компоненты меню"},
+    {&TMainForm::MainPage, " Настройки ", kSettingsImage, "Настройки"},
+    {&TMainForm::ProgPage, " Программы ", kProgramsImage, "Программы"},
 };
-}  // namespace
 
 struct CheckLayout {
   fw::CheckBox TMainForm::*box;
@@ -72,7 +76,9 @@ void TMainForm::BuildOptionsWindow() {
   Form.SetBounds({20, 20, 525, 425});
   Form.AlwaysOnTop = true;
   Form.FixedSize = true;
-  Form.AcceptFiles = true;
+  // Files dropped on the window make links once link editing lands; until
+  // then the window takes none.
+  Form.AcceptFiles = false;
   Form.SystemMenuOnly = true;
 
   std::vector<fw::ListBox::Item> nodes;
@@ -81,11 +87,10 @@ void TMainForm::BuildOptionsWindow() {
   OptionsTree.SetItems(nodes);
   OptionsTree.SetBounds({6, 6, 140, kPageHeight});
 
-  fw::Panel* pages[] = {&ItemsPage, &NLinkPage, &FilesPage, &FoldersPage,
-                        &ComponentPage, &MainPage, &ProgPage};
-  for (size_t i = 0; i < std::size(pages); ++i) {
-    pages[i]->SetBounds({152, 6, kPageWidth, kPageHeight});
-    auto& header = Decor<fw::Label>(pages[i], kPages[i].title, {0, 0, kPageWidth, kHeaderHeight});
+  for (const PageInfo& p : kPages) {
+    fw::Panel& page = this->*p.page;
+    page.SetBounds({152, 6, kPageWidth, kPageHeight});
+    auto& header = Decor<fw::Label>(&page, p.title, {0, 0, kPageWidth, kHeaderHeight});
     header.Header = true;
   }
   LinksTree.SetBounds({6, kHeaderHeight + 6, kPageWidth - 12, kPageHeight - kHeaderHeight - 12});
@@ -145,21 +150,17 @@ void TMainForm::BuildOptionsWindow() {
 }
 
 void TMainForm::ShowPage(fw::Panel& page) {
-  fw::Guarded([&] {
-    for (fw::Panel* p : {&FilesPage, &ComponentPage, &FoldersPage, &ItemsPage, &MainPage,
-                         &NLinkPage, &ProgPage})
-      p->SetVisible(false);
-    page.SetVisible(true);
-  });
+  for (const PageInfo& p : kPages) (this->*p.page).SetVisible(false);
+  page.SetVisible(true);
 }
 
 void TMainForm::OptionsTreeClick() {
   fw::Guarded([&] {
-    fw::Panel* pages[] = {&ItemsPage, &NLinkPage, &FilesPage, &FoldersPage,
-                          &ComponentPage, &MainPage, &ProgPage};
-    int index = OptionsTree.ItemIndex();
-    if (index == 2) RefreshClearDocButton();
-    if (index >= 0 && index < static_cast<int>(std::size(pages))) ShowPage(*pages[index]);
-    if (index == 4) ComponentTree.FullExpand();
+    const int index = OptionsTree.ItemIndex();
+    if (index < 0 || index >= static_cast<int>(std::size(kPages))) return;
+    fw::Panel& page = this->*kPages[index].page;
+    if (&page == &FilesPage) RefreshClearDocButton();
+    ShowPage(page);
+    if (&page == &ComponentPage) ComponentTree.FullExpand();
   });
 }

@@ -1,18 +1,20 @@
 // Mouse gestures: which one opens the launch menu, and the window-minimising one.
 #include "base/text.h"
 #include "base/winpath.h"
-#include "clicktap/gesture.h"
+#include "formats/gesture_protocol.h"
 #include "framework/guard.h"
+#include "framework/system_codes.h"
 #include "main/main_form.h"
 #include "main/settings/settings_file.h"
 
-bool TMainForm::GestureOpensMenu(const std::string& messageName) {
+bool TMainForm::GestureOpensMenu(clicktap::Gesture gesture) {
   if (!LauncherOn()) return false;
   // Read once: the hook waits for this answer, and every read gives the same value.
   const std::string chosen = ReadIniValue("Menu", "Run", "CtrlLeft");
+  const std::string message = clicktap::GestureName(gesture);
   for (int index : kGestureReadOrder) {
     const GestureChoice& g = kGestureChoices[index];
-    if (chosen == g.value && messageName == g.message) return true;
+    if (chosen == g.value && message == g.message) return true;
   }
   return false;
 }
@@ -20,26 +22,22 @@ bool TMainForm::GestureOpensMenu(const std::string& messageName) {
 bool TMainForm::LaunchMenuAllowed() {
   if (OptionsWindowShown) return false;
   if (!HKeyCheck.Checked()) return false;
-  bool blocked = false;
-  fw::Guarded([&] { blocked = IsExplorerBlocked(); });
-  if (blocked) return false;
+  if (IsExplorerBlocked()) return false;
   bool program = IsProgramExcluded();
   bool title = IsTitleExcluded();
   return !program && !title;
 }
 
-void TMainForm::HandleGesture(const std::string& messageName) {
-  if (GestureOpensMenu(messageName)) PopupLaunchMenu();
+void TMainForm::HandleGesture(clicktap::Gesture gesture) {
+  if (GestureOpensMenu(gesture)) PopupLaunchMenu();
 }
 
 void TMainForm::PopupLaunchMenu() {
-  fw::Guarded([&] {
-    if (!LaunchMenuAllowed()) return;
-    Form.BringToForeground();
-    fw::Point p = os.CursorPos();
-    ProgMenu.Popup({p.x - 55, p.y - 12});
-    app.Post(Form.Handle(), 0, 0, 0);
-  });
+  if (!LaunchMenuAllowed()) return;
+  Form.BringToForeground();
+  fw::Point p = os.CursorPos();
+  ProgMenu.Popup({p.x - 55, p.y - 12});
+  app.Post(Form.Handle(), 0, 0, 0);
 }
 
 std::string TMainForm::GetWindowExeName(uintptr_t window) { return os.WindowExeName(window); }
@@ -68,28 +66,20 @@ bool TMainForm::IsTitleExcluded() {
 }
 
 void TMainForm::MinimizeForegroundWindow() {
-  fw::Guarded([&] {
-    if (!MinCheck.Checked()) return;
-    const uintptr_t window = os.ForegroundWindow();
-    if (!os.IsWindowVisible(window)) return;
-    app.Delay(350);
-    os.PostToWindow(window, fw::kWmSysCommand, fw::kScMinimize, 0);
-  });
+  if (!MinCheck.Checked()) return;
+  const uintptr_t window = os.ForegroundWindow();
+  if (!os.IsWindowVisible(window)) return;
+  app.Delay(350);
+  os.PostToWindow(window, fw::kWmSysCommand, fw::kScMinimize, 0);
 }
 
 // The hook asks this on a gesture's press: true keeps the click from the
 // window under the pointer, so it must agree with what the release will do.
 bool TMainForm::WantsGesture(int gestureIndex) {
-  bool wants = false;
-  fw::Guarded([&] {
-    if (gestureIndex < 0 || gestureIndex >= clicktap::kGestureCount) return;
-    auto gesture = static_cast<clicktap::Gesture>(gestureIndex);
-    // Shift+Ctrl+click minimises instead of clicking into the window.
-    if (gesture == clicktap::Gesture::RunStop) {
-      wants = MinCheck.Checked() && os.IsWindowVisible(os.ForegroundWindow());
-      return;
-    }
-    wants = GestureOpensMenu(clicktap::GestureName(gesture)) && LaunchMenuAllowed();
-  });
-  return wants;
+  if (gestureIndex < 0 || gestureIndex >= clicktap::kGestureCount) return false;
+  auto gesture = static_cast<clicktap::Gesture>(gestureIndex);
+  // Shift+Ctrl+click minimises instead of clicking into the window.
+  if (gesture == clicktap::Gesture::RunStop)
+    return MinCheck.Checked() && os.IsWindowVisible(os.ForegroundWindow());
+  return GestureOpensMenu(gesture) && LaunchMenuAllowed();
 }
