@@ -31,7 +31,7 @@ void TMainForm::LoadLinks() {
     LoadTreeFromFile(LinksTree, ProgramFolder() + "Data\\links.dat");
     for (fw::TreeNode* node : LinksTree.Items().Flat()) {
       if (IsSeparatorNode(*node)) {
-        node->ImageIndex = node->SelectedIndex = -1;
+        node->ImageIndex = node->SelectedIndex = kNoImage;
       } else if (IsGroupNode(*node)) {
         node->ImageIndex = node->SelectedIndex = kGroupImage;
       } else {
@@ -44,7 +44,7 @@ void TMainForm::LoadLinks() {
           // link still gets exactly one image of its own.
           MenuImages.Add(IconOrBlank(os.ShellSmallIcon(node->Data2, false)));
         }
-        int index = -1;
+        int index = kNoImage;
         if (os.FileExists(node->Data2))
           index = ExeKind(node->Data2) == formats::kExeDos ? kDosProgramImage : MenuImages.Count() - 1;
         node->ImageIndex = node->SelectedIndex = index;
@@ -62,6 +62,7 @@ void TMainForm::LoadComponents() {
   fw::Guarded([&] { LoadTreeFromFile(ComponentTree, ProgramFolder() + "Data\\comp.dat"); });
 }
 
+// Deferred stubs: the link check and the components' hot keys come with their features.
 void TMainForm::LinkCheck() {}
 void TMainForm::RegisterComponentHotKeys() {}
 
