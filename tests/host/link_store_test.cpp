@@ -7,6 +7,7 @@
 #include "formats/exe_kind.h"
 #include "formats/shell_link.h"
 #include "formats/tree_file.h"
+#include "main/menu/menu_images.h"
 
 namespace {
 
@@ -45,9 +46,9 @@ TEST_F(LinkStore, WithoutTreeFilesOkWritesEmptyTreesAndTheBuiltInComponents) {
 }
 
 TEST_F(LinkStore, TreeFilesSurviveStartAndOkByteForByte) {
-  formats::TreeNodeData group = Node("\xC8\xE3\xF0\xFB", "Group", "", 1);  // "Игры"
-  // The one link's icon is the first after the built-in ones: the file keeps 24.
-  group.children.push_back(Node("Tetris", "ProgLink", "C:\\Games\\tetris.exe", 24));
+  formats::TreeNodeData group = Node("\xC8\xE3\xF0\xFB", "Group", "", kGroupImage);  // "Игры"
+  // The one link's icon is the first after the built-in ones, as the file keeps it.
+  group.children.push_back(Node("Tetris", "ProgLink", "C:\\Games\\tetris.exe", kBuiltinImageCount));
   os.PutFile("C:\\Games\\tetris.exe", kWin32Program);
   std::vector<formats::TreeNodeData> links = {group, Node("\xD0\xE0\xE7\xE4\xE5\xEB\xE8\xF2\xE5\xEB\xFC", "TheSeparator", "TheSeparator", -1)};
   std::vector<formats::TreeNodeData> comps = {Node("Windows", "win", "", 8)};
@@ -135,14 +136,16 @@ TEST_F(LinkIcons, GroupDosProgramMissingTargetSeparatorAndOtherMarkers) {
   os.PutFile("C:\\prog.exe", kWin32Program);
   for (const char* t : {"Dos", "Gone", "Readme", "Prog"}) PutLink(t, "ignored");
   TMainForm& f = Load(links);
-  // Icons are appended in tree order, one per link node: Dos 24, Gone 25, Readme 26, Prog 27.
-  EXPECT_EQ(Indexes(f), (std::vector<int>{1, 18, -1, -1, 26, 27}));
-  EXPECT_EQ(f.MenuImages.Count(), 24 + 4);
+  // Icons are appended after the built-in ones in tree order, one per link
+  // node: Dos first, then Gone, Readme, Prog.
+  const int first = kBuiltinImageCount;
+  EXPECT_EQ(Indexes(f), (std::vector<int>{kGroupImage, kDosProgramImage, kNoImage, kNoImage, first + 2, first + 3}));
+  EXPECT_EQ(f.MenuImages.Count(), kBuiltinImageCount + 4);
   // A shortcut file is asked for with the link overlay, and its icon is what lands.
   ASSERT_EQ(os.iconCalls.size(), 4u);
   EXPECT_TRUE(os.iconCalls[2].linkOverlay);
   EXPECT_EQ(os.iconCalls[2].path, Lnk("Readme"));
-  EXPECT_EQ(f.MenuImages.Get(26)->argb, headless::Os::ShellIconOf(Lnk("Readme"), true).argb);
+  EXPECT_EQ(f.MenuImages.Get(first + 2)->argb, headless::Os::ShellIconOf(Lnk("Readme"), true).argb);
 }
 
 TEST_F(LinkIcons, LinkWithoutShortcutFileTakesItsTargetsIconAndTheRestGoesOn) {
@@ -152,8 +155,8 @@ TEST_F(LinkIcons, LinkWithoutShortcutFileTakesItsTargetsIconAndTheRestGoesOn) {
   os.PutFile("C:\\next.exe", kWin32Program);
   PutLink("Next", "C:\\next.exe");
   TMainForm& f = Load(links);
-  EXPECT_EQ(Indexes(f), (std::vector<int>{24, 25}));
-  EXPECT_EQ(f.MenuImages.Get(24)->argb, headless::Os::ShellIconOf("C:\\prog.exe", false).argb);
+  EXPECT_EQ(Indexes(f), (std::vector<int>{kBuiltinImageCount, kBuiltinImageCount + 1}));
+  EXPECT_EQ(f.MenuImages.Get(kBuiltinImageCount)->argb, headless::Os::ShellIconOf("C:\\prog.exe", false).argb);
 }
 
 TEST_F(LinkIcons, NamesThatLeadOutsideDataAreNeverRead) {
