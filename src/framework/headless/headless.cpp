@@ -232,7 +232,6 @@ class FakeFileSteps : public fw::FileSteps {
 bool Os::WriteFileAtomic(const std::string& path, const std::string& bytes) {
   FakeFileSteps steps(*this, files_, saveFault);
   if (!fw::SaveAtomically(steps, path, bytes)) return false;
-  ++saves;
   ++savesOf[Key(path)];
   return true;
 }

@@ -134,8 +134,7 @@ class Os : public fw::Os {
   void PutFile(const std::string& path, const std::string& bytes, bool readOnly = false);
   // The step of every save that fails (ShortWrite: the disk fills up halfway).
   enum class SaveFault { None, Create, Write, ShortWrite, Flush, Replace } saveFault = SaveFault::None;
-  int saves = 0;  // files saved whole, by path
-  std::map<std::string, int> savesOf;
+  std::map<std::string, int> savesOf;  // files saved whole, by upper-cased path
   fw::DateTime now{2026, 12, 12, 17, 45, 2};
   // Every file's path as first written, in name order.
   std::vector<std::string> FilePaths() const;

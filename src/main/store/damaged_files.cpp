@@ -14,15 +14,22 @@ std::string Stamp(const fw::DateTime& t) {
   return buf;
 }
 
+// The n-th name of a copy beside: the name itself, then "-2", "-3" …
+std::string Numbered(const std::string& name, int n) {
+  return n < 2 ? name : name + "-" + std::to_string(n);
+}
+
+constexpr int kMaxCopies = 100;
+
 }  // namespace
 
 void TMainForm::KeepDamagedFile(const std::string& path, size_t itemsRead) {
   const std::string key = base::UpperCase(path);
   if (damagedFiles_.count(key)) return;
-  std::string aside = path + ".damaged-" + Stamp(os.LocalTime());
+  const std::string stamped = path + ".damaged-" + Stamp(os.LocalTime());
   // Never over an earlier one.
-  for (int n = 2; os.FileExists(aside) && n < 100; ++n)
-    aside = path + ".damaged-" + Stamp(os.LocalTime()) + "-" + std::to_string(n);
+  std::string aside = stamped;
+  for (int n = 2; os.FileExists(aside) && n < kMaxCopies; ++n) aside = Numbered(stamped, n);
   damagedFiles_[key] = aside;
   const std::string folder = ProgramFolder();
   auto shown = [&folder](const std::string& p) {
@@ -38,10 +45,11 @@ void TMainForm::MoveDamagedFileAside(const std::string& path) {
   auto it = damagedFiles_.find(base::UpperCase(path));
   if (it == damagedFiles_.end()) return;
   if (os.FileExists(path)) {
+    // The name told may have been taken since; the next free one then.
     std::string aside = it->second;
     bool moved = os.MoveFileAside(path, aside);
-    for (int n = 2; !moved && os.FileExists(aside) && n < 100; ++n)
-      moved = os.MoveFileAside(path, aside = it->second + "-" + std::to_string(n));
+    for (int n = 2; !moved && os.FileExists(aside) && n < kMaxCopies; ++n)
+      moved = os.MoveFileAside(path, aside = Numbered(it->second, n));
     if (!moved)
       throw std::runtime_error("Ошибка! Не удалось перенести повреждённый файл \"" + path + "\" в \"" +
                                aside + "\"; он не перезаписан.");
