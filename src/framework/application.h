@@ -45,6 +45,8 @@ class Application {
   virtual void ControlChanged(Control& control) = 0;
   virtual void FocusControl(Control& control) = 0;
   virtual bool IsFocused(const Control& control) const = 0;
+  // A point of a control's client area on the screen.
+  virtual Point ScreenPointOf(Control& control, Point client) = 0;
   virtual void DisableCloseCommand(Form& form) = 0;
   virtual void BringToForeground(Form& form) = 0;
   virtual void MinimizeForm(Form& form) = 0;

@@ -82,6 +82,7 @@ void MenuItem::Click() {
 }
 
 void PopupMenu::Popup(Point screen) {
+  if (OnPopup) OnPopup();
   MenuItem* chosen = app_.TrackPopup(*this, screen);
   if (chosen) chosen->Click();
 }

@@ -4,6 +4,7 @@
 
 #include "framework/application.h"
 #include "framework/form.h"
+#include "framework/menu.h"
 
 namespace fw {
 
@@ -64,7 +65,31 @@ bool Control::Focused() const {
   return form && form->Realized() && form->App().IsFocused(*this);
 }
 
+Point Control::ScreenPoint(Point client) {
+  Form* form = OwnerForm();
+  return form ? form->App().ScreenPointOf(*this, client) : client;
+}
+
+bool Control::ShortCutFromUser(const std::string& text) {
+  for (Control* c = this; c; c = c->Parent()) {
+    if (!c->ContextMenu) continue;
+    if (MenuItem* item = c->ContextMenu->Items.FindShortCut(text)) {
+      item->Click();
+      return true;
+    }
+  }
+  return false;
+}
+
+void Label::Click() {
+  if (OnClick) OnClick();
+}
+
 void Button::Click() {
+  if (DropDown) {
+    DropDown->Popup(ScreenPoint({0, Bounds().height}));
+    return;
+  }
   if (OnClick) OnClick();
 }
 

@@ -15,6 +15,7 @@ namespace fw {
 class Application;
 class Form;
 class ImageList;
+class PopupMenu;
 
 enum class ControlKind { Form, Panel, GroupBox, Label, Button, CheckBox, ComboBox, Edit, ListBox, TabControl, TreeView, ListView };
 
@@ -43,6 +44,16 @@ class Control {
 
   void SetFocus();
   bool Focused() const;
+  // A point of the control's client area on the screen.
+  Point ScreenPoint(Point client);
+
+  // The menu a right click opens over the control. Its items' shortcuts work
+  // while the control has the keyboard.
+  PopupMenu* ContextMenu = nullptr;
+  // A key combination typed in the control, as shortcuts read ("Ctrl+G",
+  // "Del"): the first enabled item with that shortcut in the context menu of
+  // the control or of a parent runs. True when one ran.
+  bool ShortCutFromUser(const std::string& text);
 
   // The backend's data for the control: the form's window and its tables, or a
   // child control's window.
@@ -78,6 +89,10 @@ class Label : public Control {
   Label(Control* parent, std::string name) : Control(parent, ControlKind::Label, std::move(name)) {}
   // A page's title band: a dark gradient with the caption in white bold.
   bool Header = false;
+  // Blue and underlined, with the hand cursor: clicking it runs OnClick.
+  bool Link = false;
+  std::function<void()> OnClick;
+  void Click();
 };
 
 class Button : public Control {
@@ -85,7 +100,10 @@ class Button : public Control {
   Button(Control* parent, std::string name) : Control(parent, ControlKind::Button, std::move(name)) {}
   std::function<void()> OnClick;
   bool Default = false;
-  // A click by the user or by code: runs OnClick.
+  // A button that opens a menu below itself (drawn with an arrow) instead of
+  // running OnClick.
+  PopupMenu* DropDown = nullptr;
+  // A click by the user or by code: runs OnClick, or opens the drop-down menu.
   void Click();
 };
 
@@ -123,6 +141,8 @@ class Edit : public Control {
   Edit(Control* parent, std::string name) : Control(parent, ControlKind::Edit, std::move(name)) {}
   bool ReadOnly = false;
   bool MultiLine = false;
+  // The longest text the user can type (0: the control's own limit).
+  int MaxLength = 0;
   // The caption is the text; the backend reads the user's typing into it.
   const std::string& Text() const { return Caption(); }
   void SetText(const std::string& text) { SetCaption(text); }

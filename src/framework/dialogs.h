@@ -1,5 +1,6 @@
 #pragma once
 // Message boxes. Modal: they return when the user has answered.
+#include <optional>
 #include <string>
 
 namespace fw {
@@ -8,11 +9,18 @@ enum class MsgKind { Information, Warning, Error, Confirmation };
 enum class MsgButtons { Ok, YesNo };
 enum class MsgResult { Ok, Yes, No, Cancel };
 
+// The system's open-file dialog. filter: "Name|pattern|Name|pattern".
+struct OpenFileRequest {
+  std::string title, filter, defaultExt, initialDir;
+};
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
   virtual MsgResult Ask(const std::string& text, const std::string& caption, MsgKind kind,
                                MsgButtons buttons) = 0;
+  // The chosen file's full path; nullopt when the user cancelled.
+  virtual std::optional<std::string> OpenFile(const OpenFileRequest& request) = 0;
 
   void Inform(const std::string& text, const std::string& caption);
   void Warn(const std::string& text, const std::string& caption);

@@ -98,6 +98,8 @@ class PopupMenu {
   MenuItem Items;
   ImageList* Images = nullptr;
   const DrawModule* Module = nullptr;  // null: drawn by the system
+  // Runs before the menu opens (enabling its items).
+  std::function<void()> OnPopup;
   // Shows the menu with its top-left corner at a screen point and returns when
   // it has closed; the chosen item's OnClick runs after that.
   void Popup(Point screen);

@@ -47,6 +47,11 @@ class Os {
   // One shell file operation deleting one file, without confirmation, silent,
   // not to the Recycle Bin. True when the shell reports success.
   virtual bool ShellDeleteFile(const std::string& path) = 0;
+  // One shell file operation copying one file over another, without
+  // confirmation, undoable. True when the shell reports success.
+  virtual bool ShellCopyFile(const std::string& from, const std::string& to) = 0;
+  // True for an existing folder (FileExists is false for one).
+  virtual bool FolderExists(const std::string& path) = 0;
 
   // Shell file information: the type name of a file ("Shortcut" for a
   // shortcut file on an English system), and its small icon, with the link

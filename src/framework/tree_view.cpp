@@ -1,5 +1,7 @@
 #include "framework/tree_view.h"
 
+#include "framework/menu.h"
+
 namespace fw {
 
 TreeNode& TreeNode::AddChild() {
@@ -56,6 +58,31 @@ TreeNode* TreeView::Selected() {
     if (n == selected_) return n;
   selected_ = nullptr;
   return nullptr;
+}
+
+void TreeView::SelectFromUser(TreeNode* node) {
+  if (node == Selected()) return;
+  selected_ = node;
+  if (OnChange) OnChange();
+}
+
+void TreeView::ClickFromUser(TreeNode* node) {
+  if (node) SelectFromUser(node);
+  if (OnClick) OnClick();
+}
+
+void TreeView::ContextClickFromUser(TreeNode* node, Point screen) {
+  if (node) SelectFromUser(node);
+  if (ContextMenu) ContextMenu->Popup(screen);
+}
+
+void TreeView::KeyDownFromUser(uint16_t key) {
+  if (OnKeyDown) OnKeyDown(key);
+}
+
+int TreeView::SelectedIndex() {
+  TreeNode* node = Selected();
+  return node && node->Parent() ? node->Parent()->IndexOf(*node) : -1;
 }
 
 void TreeView::Delete(TreeNode& node) {

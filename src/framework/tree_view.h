@@ -2,6 +2,7 @@
 // A tree of nodes with the fields the program's three trees keep; the tree
 // view control shows them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,11 +60,30 @@ class TreeView : public Control {
   // node removed since it was selected is never returned.
   TreeNode* Selected();
   void Select(TreeNode* node) { selected_ = node; }
+  // The user moved the selection (mouse or keyboard): OnChange runs.
+  void SelectFromUser(TreeNode* node);
+  // The user clicked the tree: on a node, which becomes selected, or on empty
+  // space (null), which leaves the selection. Then OnClick runs.
+  void ClickFromUser(TreeNode* node);
+  // A right click: on a node selects it, then the context menu opens there.
+  void ContextClickFromUser(TreeNode* node, Point screen);
+  // A key pressed in the tree (virtual-key code) that no shortcut took.
+  void KeyDownFromUser(uint16_t key);
+  // The index of the selected node among its siblings, -1 when none.
+  int SelectedIndex();
   // Removes a node with its children.
   void Delete(TreeNode& node);
 
   // The icons shown beside the nodes (by ImageIndex); null for none.
   const ImageList* Images = nullptr;
+  // How the tree looks, fixed before the window is made.
+  bool ShowLines = true;
+  bool ShowButtons = true;
+  bool HotTrack = false;  // the node under the pointer is underlined
+
+  std::function<void()> OnChange;  // the selection moved
+  std::function<void()> OnClick;
+  std::function<void(uint16_t key)> OnKeyDown;
 
  private:
   TreeNode root_;

@@ -107,6 +107,15 @@ void Application::MinimizeForm(fw::Form& form) {
   SendToForm(form, wm);
 }
 
+fw::Point Application::ScreenPointOf(fw::Control& control, fw::Point client) {
+  fw::Point p = client;
+  for (fw::Control* c = &control; c; c = c->Parent()) {
+    p.x += c->Bounds().left;
+    p.y += c->Bounds().top;
+  }
+  return p;
+}
+
 intptr_t Application::SendToForm(fw::Form& form, fw::WindowMessage& message) {
   bool handled = false;
   try {
@@ -144,6 +153,14 @@ fw::MenuItem* Application::TrackPopup(fw::PopupMenu& menu, fw::Point screen) {
 }
 
 // Dialogs
+
+std::optional<std::string> Dialogs::OpenFile(const fw::OpenFileRequest& request) {
+  openFileRequests.push_back(request);
+  if (chosenFiles.empty()) return std::nullopt;
+  auto chosen = chosenFiles.front();
+  chosenFiles.pop_front();
+  return chosen;
+}
 
 fw::MsgResult Dialogs::Ask(const std::string& text, const std::string& caption,
                                   fw::MsgKind kind, fw::MsgButtons buttons) {
@@ -302,6 +319,30 @@ bool Os::ShellDeleteFile(const std::string& path) {
   if (it == files_.end() || it->second.readOnly || FolderReadOnly(path)) return false;
   files_.erase(it);
   return true;
+}
+
+bool Os::ShellCopyFile(const std::string& from, const std::string& to) {
+  copyCalls.push_back({from, to});
+  auto source = files_.find(Key(from));
+  if (source == files_.end() || FolderReadOnly(to)) return false;
+  auto target = files_.find(Key(to));
+  if (target != files_.end() && target->second.readOnly) return false;
+  File copy{source->second.bytes, false, target != files_.end() ? target->second.path : to};
+  files_[Key(to)] = copy;
+  return true;
+}
+
+bool Os::FolderExists(const std::string& path) {
+  std::string bare = path;
+  while (!bare.empty() && bare.back() == '\\') bare.pop_back();
+  if (bare.empty()) return false;
+  const std::string key = Key(bare);
+  if (folders.count(key)) return true;
+  // A folder that holds a file exists without being put.
+  const std::string prefix = key + "\\";
+  for (const auto& [k, file] : files_)
+    if (k.compare(0, prefix.size(), prefix) == 0) return true;
+  return false;
 }
 
 std::string Os::ShellTypeName(const std::string& path) {

@@ -35,6 +35,8 @@ class Application : public fw::Application {
   void ControlChanged(fw::Control&) override {}
   void FocusControl(fw::Control& control) override { focused_ = &control; }
   bool IsFocused(const fw::Control& control) const override { return focused_ == &control; }
+  // The form's position plus the control's place in it; no caption or frame.
+  fw::Point ScreenPointOf(fw::Control& control, fw::Point client) override;
   void DisableCloseCommand(fw::Form&) override {}
   void BringToForeground(fw::Form& form) override { foregroundLog.push_back(form.Handle()); }
   void MinimizeForm(fw::Form& form) override;
@@ -92,6 +94,11 @@ class Dialogs : public fw::Dialogs {
   std::vector<Record> shown;
   // Answers for the next boxes, in order; when empty: OK, or No for Yes/No.
   std::deque<fw::MsgResult> answers;
+
+  std::optional<std::string> OpenFile(const fw::OpenFileRequest& request) override;
+  std::vector<fw::OpenFileRequest> openFileRequests;
+  // The files chosen in the next open-file dialogs; when empty, cancelled.
+  std::deque<std::optional<std::string>> chosenFiles;
 };
 
 class Os : public fw::Os {
@@ -109,6 +116,8 @@ class Os : public fw::Os {
   fw::Point CursorPos() override { return cursor; }
   std::optional<std::string> ReadFileStart(const std::string& path, size_t maxBytes) override;
   bool ShellDeleteFile(const std::string& path) override;
+  bool ShellCopyFile(const std::string& from, const std::string& to) override;
+  bool FolderExists(const std::string& path) override;
   std::string ShellTypeName(const std::string& path) override;
   std::optional<fw::Image> ShellSmallIcon(const std::string& path, bool linkOverlay) override;
   std::optional<fw::Image> ExtractIconImage(const std::string& file, int index) override;
@@ -163,6 +172,10 @@ class Os : public fw::Os {
   };
   std::vector<IconCall> iconCalls;
   std::vector<std::string> deleteCalls;
+  struct CopyCall {
+    std::string from, to;
+  };
+  std::vector<CopyCall> copyCalls;
   // Icons by file (case-insensitive) and index, for ExtractIconImage.
   std::map<std::pair<std::string, int>, fw::Image> extractableIcons;
   void PutExtractableIcon(const std::string& file, int index, const fw::Image& image);

@@ -529,6 +529,18 @@ bool Win32Application::IsFocused(const fw::Control& control) const {
   return hwnd && GetFocus() == hwnd;
 }
 
+fw::Point Win32Application::ScreenPointOf(fw::Control& control, fw::Point client) {
+  POINT p{client.x, client.y};
+  if (control.Kind() != fw::ControlKind::Form) {
+    POINT o = ClientOrigin(control);
+    p.x += o.x;
+    p.y += o.y;
+  }
+  fw::Form* form = control.OwnerForm();
+  if (auto* peer = form ? fw::PeerAs<FormPeer>(form->peer) : nullptr) ClientToScreen(peer->hwnd, &p);
+  return {p.x, p.y};
+}
+
 void Win32Application::DisableCloseCommand(fw::Form& form) {
   auto* peer = fw::PeerAs<FormPeer>(form.peer);
   if (!peer) return;

@@ -1,5 +1,6 @@
 // Message boxes, system services and the platform that bundles them.
 #include <windows.h>
+#include <commdlg.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <objbase.h>
@@ -87,6 +88,35 @@ class Win32Dialogs : public fw::Dialogs {
       case IDOK: return fw::MsgResult::Ok;
       default: return fw::MsgResult::Cancel;
     }
+  }
+
+  std::optional<std::string> OpenFile(const fw::OpenFileRequest& request) override {
+    // "Name|pattern|..." becomes the dialog's list of zero-ended strings.
+    std::wstring filter = Wide(request.filter);
+    for (wchar_t& c : filter)
+      if (c == L'|') c = L'\0';
+    filter.append(2, L'\0');
+    std::wstring title = Wide(request.title), initial = Wide(request.initialDir);
+    std::wstring ext = Wide(request.defaultExt);
+    // "*.exe" names the extension as a pattern; the dialog wants "exe".
+    if (auto dot = ext.rfind(L'.'); dot != std::wstring::npos) ext = ext.substr(dot + 1);
+    std::vector<wchar_t> file(32768, L'\0');
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    if (app_.MainForm && app_.MainForm->Realized() && app_.MainForm->Visible())
+      ofn.hwndOwner = reinterpret_cast<HWND>(app_.MainForm->Handle());
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    ofn.lpstrTitle = title.c_str();
+    ofn.lpstrInitialDir = initial.empty() ? nullptr : initial.c_str();
+    ofn.lpstrDefExt = ext.empty() ? nullptr : ext.c_str();
+    // A shortcut is chosen as itself, not as its target.
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NODEREFERENCELINKS | OFN_FILEMUSTEXIST |
+                OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameW(&ofn)) return std::nullopt;
+    return Narrow(file.data());
   }
 
  private:
@@ -217,6 +247,26 @@ class Win32Os : public fw::Os {
     op.pTo = nullptr;
     op.fFlags = FOF_NOCONFIRMATION | FOF_SILENT;
     return SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted;
+  }
+
+  bool ShellCopyFile(const std::string& from, const std::string& to) override {
+    std::wstring source = Wide(from), target = Wide(to);
+    // One file each: the shell would read wildcards as a pattern.
+    if (source.empty() || target.empty() || (source + target).find_first_of(L"*?") != std::wstring::npos)
+      return false;
+    source.push_back(L'\0');  // lists of names, each ended by an empty one
+    target.push_back(L'\0');
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = FO_COPY;
+    op.pFrom = source.c_str();
+    op.pTo = target.c_str();
+    op.fFlags = FOF_NOCONFIRMATION | FOF_ALLOWUNDO;
+    return SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted;
+  }
+
+  bool FolderExists(const std::string& path) override {
+    DWORD a = GetFileAttributesW(Wide(path).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
   }
 
   std::string ShellTypeName(const std::string& path) override {

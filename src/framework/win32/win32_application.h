@@ -31,6 +31,7 @@ class Win32Application : public fw::Application {
   void ControlChanged(fw::Control& control) override;
   void FocusControl(fw::Control& control) override;
   bool IsFocused(const fw::Control& control) const override;
+  fw::Point ScreenPointOf(fw::Control& control, fw::Point client) override;
   void DisableCloseCommand(fw::Form& form) override;
   void BringToForeground(fw::Form& form) override;
   void MinimizeForm(fw::Form& form) override;
