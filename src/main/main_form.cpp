@@ -24,7 +24,22 @@ TMainForm::TMainForm(fw::Platform& p)
       MainPage(&Form, "MainPage"),
       ProgPage(&Form, "ProgPage"),
       OKBtn(&Form, "OKBtn"),
+      LnkProp(&ItemsPage, "LnkProp"),
+      AddBtn(&ItemsPage, "AddBtn"),
+      RemBtn(&ItemsPage, "RemBtn"),
+      AddPopupMenu(p.app),
+      LinksPopupMenu(p.app),
+      NameEdit(&NLinkPage, "NameEdit"),
+      PathEdit(&NLinkPage, "PathEdit"),
+      CmdEdit(&NLinkPage, "CmdEdit"),
+      ObzorBtn(&NLinkPage, "ObzorBtn"),
+      NewBtn(&NLinkPage, "NewBtn"),
       wndBox(&NLinkPage, "wndBox"),
+      AddfoldBtn(&FoldersPage, "AddfoldBtn"),
+      RemFoldBtn(&FoldersPage, "RemFoldBtn"),
+      PrimLabel(&ComponentPage, "PrimLabel"),
+      SetKeyBtn(&ComponentPage, "SetKeyBtn"),
+      RemKeyBtn(&ComponentPage, "RemKeyBtn"),
       MainTabs(&MainPage, "MainTabs"),
       GeneralTab(&MainTabs, "GeneralTab"),
       ViewTab(&MainTabs, "ViewTab"),
@@ -133,6 +148,8 @@ void TMainForm::WireEvents() {
   HideTimer.OnTimer = [this] { HideTimerTimer(); };
   OKBtn.OnClick = [this] { OKBtnClick(); };
   OptionsTree.OnClick = [this] { OptionsTreeClick(); };
+  // The keyboard moves through the pages as clicks do.
+  OptionsTree.OnChange = [this] { OptionsTreeClick(); };
   TrayIcon.OnMouseDown = [this](fw::MouseButton b) { TrayIconMouseDown(b); };
   TrayIcon.OnMouseUp = [this](fw::MouseButton b) { TrayIconMouseUp(b); };
   TrayIcon.OnDblClick = [this] { TrayIconDblClick(); };

@@ -50,10 +50,31 @@ class TMainForm {
   fw::MenuItem* ExitMenuItem = nullptr;
 
   // The options window: the page tree, the pages and OK.
-  fw::ListBox OptionsTree;
+  fw::TreeView OptionsTree;
   fw::Panel ItemsPage, NLinkPage, FilesPage, FoldersPage, ComponentPage, MainPage, ProgPage;
   fw::Button OKBtn;
+  // Links page: the tree, its buttons and its two menus.
+  fw::Button LnkProp, AddBtn, RemBtn;
+  fw::PopupMenu AddPopupMenu, LinksPopupMenu;
+  fw::MenuItem* AddLinkMenuItem = nullptr;
+  fw::MenuItem* AddSeparMenuItem = nullptr;
+  fw::MenuItem* GroupMenuItem2 = nullptr;
+  fw::MenuItem* Add2MenuItem = nullptr;
+  fw::MenuItem* AddSeparPopupItem = nullptr;
+  fw::MenuItem* GroupMenuItem = nullptr;
+  fw::MenuItem* RenameItem = nullptr;
+  fw::MenuItem* DelItem = nullptr;
+  fw::MenuItem* UpMenuItem = nullptr;
+  fw::MenuItem* DownMenuItem = nullptr;
+  fw::MenuItem* PropMenuItem = nullptr;
+  // New link page.
+  fw::Edit NameEdit, PathEdit, CmdEdit;
+  fw::Button ObzorBtn, NewBtn;
   fw::ComboBox wndBox;
+  // Folders page and components page.
+  fw::Button AddfoldBtn, RemFoldBtn;
+  fw::Label PrimLabel;
+  fw::Button SetKeyBtn, RemKeyBtn;
   fw::TabControl MainTabs;
   fw::Panel GeneralTab, ViewTab, ExtraTab;
   fw::CheckBox AutorunCheck, HKeyCheck, TrayRMCheck, ConfirmCheck, ChkCheck;
@@ -165,6 +186,15 @@ class TMainForm {
   void ConfirmDeleteLinks();
   void DeleteSelectedLinks();
   bool ShellDeleteFile(const std::string& path);
+  // link_editing.cpp: what the user adds to the links tree.
+  void ObzorBtnClick();
+  // Create: true when the link was made.
+  bool NewBtnClick();
+  void AddSeparator();
+  // A group named by the companion library's answer; an empty name makes none.
+  void AddGroup(const std::string& name);
+  void DropFiles(const std::vector<std::string>& paths);
+  bool ShellCopyFile(const std::string& from, const std::string& to);
 
   // ==== external/
   // companion.cpp
@@ -216,6 +246,10 @@ class TMainForm {
   void SaveSettingsOnHide();
   // options_window.cpp: the layout and the page switching.
   void BuildOptionsWindow();
+  void BuildLinksPage();
+  void BuildNewLinkPage();
+  void BuildFoldersAndComponentsPages();
+  void BuildSettingsPage();
   void LayOutCheckBoxes();
   template <class C>
   C& Decor(fw::Control* parent, const std::string& caption, fw::Rect bounds);
@@ -289,6 +323,15 @@ class TMainForm {
   void KeepDamagedFile(const std::string& path, size_t itemsRead);
   // Before a save of path; throws when a damaged original cannot be moved aside.
   void MoveDamagedFileAside(const std::string& path);
+  // link_editing.cpp
+  void GroupMenuItemClick();
+  void DropOneFile(const std::string& path);
+  // The error box of a name or path a new link cannot have; false when there was one.
+  bool CheckNewLinkName(const std::string& name, const std::string& path);
+  // Which commands the selected node allows.
+  void LinksPopupMenuPopup();
+  void LinksTreeChange();
+  void EmptyNewLinkFields();
   // link_store.cpp
   void LoadFolders();
   void LoadComponents();
@@ -308,6 +351,9 @@ class TMainForm {
   // The filter's registered messages: the gestures' in protocol order, and the window picker's.
   std::vector<uint32_t> gestureIds_;
   uint32_t addWindowId_ = 0;
+  // The path the shortcut fields in SLink were read for (a file chosen by
+  // Browse or a dropped shortcut); a path typed by hand takes none of them.
+  std::string linkFieldsFor_;
   // Files that did not load whole, by upper-cased path: where the original goes.
   std::map<std::string, std::string> damagedFiles_;
 };

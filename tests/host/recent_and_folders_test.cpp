@@ -55,7 +55,7 @@ struct RecentBench : AppFixture {
   // The documents page, opened from the page tree as the user does.
   void OpenDocumentsPage() {
     form->ShowOptionsWindow();
-    form->OptionsTree.ClickFromUser(2);
+    form->OptionsTree.ClickFromUser(&form->OptionsTree.Items().Item(2));
   }
 };
 

@@ -342,19 +342,32 @@ class Stubs : public ::testing::Test, public AppFixture {};
 
 // A deferred feature shows as a disabled control, never as one that does
 // nothing when used.
-TEST_F(Stubs, NoEnabledButtonIsWithoutAHandlerAndNoDropIsAccepted) {
+TEST_F(Stubs, NoEnabledCommandIsWithoutAHandler) {
   TMainForm& f = StartAndSettle();
   std::vector<fw::Button*> buttons;
   CollectButtons(f.Form, buttons);
-  ASSERT_GE(buttons.size(), 8u);
-  for (fw::Button* button : buttons) {
-    SCOPED_TRACE(button->Name());
-    if (button->Enabled()) {
-      EXPECT_TRUE(button->OnClick) << "enabled but does nothing";
+  ASSERT_GE(buttons.size(), 16u);
+  // Each kind of node selected in turn, as the user would before using them.
+  auto& link = f.LinksTree.Items().AddChild();
+  link.Data1 = "ProgLink";
+  auto& group = f.LinksTree.Items().AddChild();
+  group.Data1 = "Group";
+  for (fw::TreeNode* node : {static_cast<fw::TreeNode*>(nullptr), &link, &group}) {
+    f.LinksTree.SelectFromUser(node);
+    f.LinksPopupMenu.OnPopup();
+    for (fw::Button* button : buttons) {
+      SCOPED_TRACE(button->Name());
+      if (button->Enabled()) EXPECT_TRUE(button->OnClick || button->DropDown) << "enabled but does nothing";
+    }
+    for (fw::PopupMenu* menu : {&f.LinksPopupMenu, &f.AddPopupMenu}) {
+      for (int i = 0; i < menu->Items.Count(); ++i) {
+        const fw::MenuItem& item = menu->Items.Item(i);
+        SCOPED_TRACE(item.Caption);
+        if (!item.IsSeparator() && item.Enabled) EXPECT_TRUE(item.OnClick) << "enabled but does nothing";
+      }
     }
   }
   EXPECT_FALSE(f.AddProgBtn.Enabled());
-  EXPECT_FALSE(f.Form.AcceptFiles) << "dropped files would be swallowed";
 }
 
 }  // namespace

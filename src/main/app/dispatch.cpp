@@ -52,8 +52,17 @@ void TMainForm::FormWindowMessage(fw::WindowMessage& wm, bool& handled) {
     if (!wm.hasCopyData || wm.copyData.empty()) return;
     std::string text = wm.copyData.substr(0, kCopyDataLimit);
     text = text.substr(0, std::min(text.find('\0'), text.size()));
-    // Windows-1251 from the companion library. "&2" + group name is link editing's.
-    AddWindowResult(base::Cp1251ToUtf8(text));
+    // Windows-1251 from the companion library: "&1" + a window title, "&2" + a group name.
+    text = base::Cp1251ToUtf8(text);
+    if (text.compare(0, 2, "&2") == 0)
+      AddGroup(text.substr(2));
+    else
+      AddWindowResult(text);
+    return;
+  }
+  if (id == fw::kWmDropFiles) {
+    handled = true;
+    DropFiles(wm.droppedFiles);
     return;
   }
   if (id == app.RegisterMessage(clicktap::kWantsGestureMessage)) {

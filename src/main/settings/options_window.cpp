@@ -38,10 +38,10 @@ struct CheckLayout {
 
 void TMainForm::LayOutCheckBoxes() {
   static const CheckLayout kChecks[] = {
-    {&TMainForm::FileCheck, " Показывать подменю \"Недавние документы\"", "Отображать меню открытия файлов", {18, 116, 320, 20}},
-    {&TMainForm::EmptyCheck, " Не показывать подменю если список документов пуст", "", {18, 140, 320, 20}},
-    {&TMainForm::FoldCheck, " Показывать подменю каталогов в меню Stavlo", "Отображать меню открытия каталогов", {18, 90, 320, 20}},
-    {&TMainForm::PathCheck, " Показывать в меню путь к папкам", "В подменю \"Каталоги\" отображается путь к папке", {18, 114, 320, 20}},
+    {&TMainForm::FileCheck, " Показывать подменю \"Недавние документы\"", "Отображать меню открытия файлов", {18, 112, 320, 20}},
+    {&TMainForm::EmptyCheck, " Не показывать подменю если список документов пуст", "", {18, 138, 320, 20}},
+    {&TMainForm::FoldCheck, " Показывать подменю каталогов в меню Stavlo", "Отображать меню открытия каталогов", {18, 94, 320, 20}},
+    {&TMainForm::PathCheck, " Показывать в меню путь к папкам", "В подменю \"Каталоги\" отображается путь к папке", {18, 118, 320, 20}},
     {&TMainForm::AutorunCheck, " Запускать программу при старте Windows", "Запускать программу автоматически при запуске системы", {10, 18, 300, 20}},
     {&TMainForm::HKeyCheck, " Вызывать при нажатии комбинации:", "Открывать меню запуска программ при нажатии кобинации", {10, 68, 300, 20}},
     {&TMainForm::TrayRMCheck, " Вызывать по левому клику на иконке в SystemTray", "Открывать меню запуска программ по левому клику на иконке в SystemTray", {10, 122, 310, 20}},
@@ -71,20 +71,43 @@ C& TMainForm::Decor(fw::Control* parent, const std::string& caption, fw::Rect bo
   return ref;
 }
 
+namespace {
+
+// An explanatory text of a page: its lines as they are broken.
+std::string Lines(std::initializer_list<const char*> lines) {
+  std::string text;
+  for (const char* line : lines) text += (text.empty() ? "" : "\r\n") + std::string(line);
+  return text;
+}
+
+constexpr int kLineHeight = 13;
+
+struct ButtonLayout {
+  fw::Button TMainForm::*button;
+  const char* caption;
+  const char* hint;
+  fw::Rect bounds;
+};
+
+}  // namespace
+
 void TMainForm::BuildOptionsWindow() {
   Form.SetCaption("Stavlo");
   Form.SetBounds({20, 20, 525, 425});
   Form.AlwaysOnTop = true;
   Form.FixedSize = true;
-  // Files dropped on the window make links once link editing lands; until
-  // then the window takes none.
-  Form.AcceptFiles = false;
+  Form.AcceptFiles = true;
   Form.SystemMenuOnly = true;
 
-  std::vector<fw::ListBox::Item> nodes;
-  for (const auto& p : kPages) nodes.push_back({p.node, p.icon});
   OptionsTree.Images = &MenuImages;
-  OptionsTree.SetItems(nodes);
+  OptionsTree.ShowLines = false;
+  OptionsTree.ShowButtons = false;
+  OptionsTree.HotTrack = true;
+  for (const auto& p : kPages) {
+    fw::TreeNode& node = OptionsTree.Items().AddChild();
+    node.Text = p.node;
+    node.ImageIndex = node.SelectedIndex = p.icon;
+  }
   OptionsTree.SetBounds({6, 6, 140, kPageHeight});
 
   for (const PageInfo& p : kPages) {
@@ -93,29 +116,149 @@ void TMainForm::BuildOptionsWindow() {
     auto& header = Decor<fw::Label>(&page, p.title, {0, 0, kPageWidth, kHeaderHeight});
     header.Header = true;
   }
-  LinksTree.SetBounds({6, kHeaderHeight + 6, kPageWidth - 12, kPageHeight - kHeaderHeight - 12});
-  FoldersTree.SetBounds({8, 152, kPageWidth - 16, kPageHeight - 160});
-  ComponentTree.SetBounds({6, kHeaderHeight + 6, kPageWidth - 12, 200});
   OKBtn.SetCaption("OK");
   OKBtn.Default = true;
   OKBtn.SetBounds({433, 343, 75, 25});
 
-  // New link page: the window box (its other fields come with link editing).
-  Decor<fw::Label>(&NLinkPage, "Окно:", {12, 52, 60, 16});
-  wndBox.SetItems({"Обычный размер окна", "Свернутое в значок", "Развернутое во весь экран"});
-  wndBox.SetBounds({80, 48, 200, 200});
+  static const ButtonLayout kButtons[] = {
+      {&TMainForm::LnkProp, "Свойства ярлыка", "Изменить свойства ярлыка", {6, 299, 120, 25}},
+      {&TMainForm::AddBtn, "Добавить", "", {176, 299, 86, 25}},
+      {&TMainForm::RemBtn, "Удалить", "Удалить выделенный ярлык", {268, 299, 82, 25}},
+      {&TMainForm::ObzorBtn, "Обзор...", "", {268, 132, 82, 23}},
+      {&TMainForm::NewBtn, "Создать", "Создать ярлык", {268, 292, 82, 25}},
+      {&TMainForm::AddfoldBtn, "Добавить", "Добавить новую папку", {180, 299, 82, 25}},
+      {&TMainForm::RemFoldBtn, "Удалить", "Удалить выделенную папку", {268, 299, 82, 25}},
+      {&TMainForm::SetKeyBtn, "Задать", "Задать/изменить горячие клавиши", {180, 285, 78, 25}},
+      {&TMainForm::RemKeyBtn, "Удалить", "Удалить горячие клавиши", {264, 285, 78, 25}},
+  };
+  for (const auto& b : kButtons) {
+    fw::Button& button = this->*b.button;
+    button.SetCaption(b.caption);
+    button.Hint = b.hint;
+    button.SetBounds(b.bounds);
+  }
 
-  // Documents page.
-  Decor<fw::GroupBox>(&FilesPage, " Меню файлов ", {8, 96, 340, 76});
+  BuildLinksPage();
+  BuildNewLinkPage();
+
+  // Documents page: two blocks of text around the group.
+  Decor<fw::Label>(&FilesPage,
+                   Lines({"  Если опция включена в меню Stavlo будет отображаться пункт",
+                          "\"Недавние документы\", содержащий ссылки на недавно открывав-",
+                          "шиеся файлы для их быстрого открытия из меню программы."}),
+                   {10, 44, 340, 3 * kLineHeight + 2});
+  Decor<fw::GroupBox>(&FilesPage, " Меню файлов ", {8, 92, 340, 76});
+  Decor<fw::Label>(&FilesPage,
+                   Lines({"  Вы также можете очистить список недавно использовавшихся до-",
+                          "кументов. Ссылки на документы будут удалены в меню Stavlo и",
+                          "в меню кнопки \"Пуск\" - \"Документы\"."}),
+                   {10, 186, 340, 3 * kLineHeight + 2});
   ClearDocBtn.SetCaption("Очистить...");
   ClearDocBtn.Hint = "Очистить \"Недавние документы\"";
-  ClearDocBtn.SetBounds({18, 250, 100, 25});
+  ClearDocBtn.SetBounds({10, 240, 100, 25});
   ClearDocBtn.OnClick = [this] { ClearDocBtnClick(); };
 
-  // Folders page.
-  Decor<fw::GroupBox>(&FoldersPage, " Меню каталогов ", {8, 70, 340, 76});
+  BuildFoldersAndComponentsPages();
+  BuildSettingsPage();
+  // The programs page's tabs are laid out with the exclusion lists.
+  Decor<fw::Label>(&ProgPage,
+                   Lines({"Список содержит программы и заголовки окон в которых меню за-",
+                          "пуска приложений Stavlo вызываться не будет."}),
+                   {10, 44, 340, 2 * kLineHeight + 2});
+  LayOutCheckBoxes();
+  ShowPage(ItemsPage);
+}
 
-  // Settings page: three tabs.
+void TMainForm::BuildLinksPage() {
+  LinksTree.SetBounds({6, kHeaderHeight + 6, kPageWidth - 12, 250});
+  LinksTree.ContextMenu = &LinksPopupMenu;
+  LinksTree.OnChange = [this] { LinksTreeChange(); };
+  LnkProp.SetEnabled(false);
+  AddBtn.DropDown = &AddPopupMenu;
+  RemBtn.OnClick = [this] { ConfirmDeleteLinks(); };
+
+  auto newLink = [this] { ShowPage(NLinkPage); };
+  auto separator = [this] { AddSeparator(); };
+  auto group = [this] { GroupMenuItemClick(); };
+  AddLinkMenuItem = &AddPopupMenu.Items.Add("Добавить ярлык       ", newLink);
+  AddSeparMenuItem = &AddPopupMenu.Items.Add("Добавить разделитель       ", separator);
+  AddPopupMenu.Items.AddSeparator();
+  GroupMenuItem2 = &AddPopupMenu.Items.Add("Создать группу", group);
+
+  fw::MenuItem& items = LinksPopupMenu.Items;
+  Add2MenuItem = &items.Add("Добавить ярлык", newLink);
+  AddSeparPopupItem = &items.Add("Добавить разделитель     ", separator);
+  items.AddSeparator();
+  GroupMenuItem = &items.Add("Создать группу", group);
+  GroupMenuItem->ShortCut = "Ctrl+G";
+  items.AddSeparator();
+  // Renaming, moving and the properties come with their dialogs.
+  RenameItem = &items.Add("Переименовать... ");
+  DelItem = &items.Add("Удалить...", [this] { ConfirmDeleteLinks(); });
+  DelItem->ShortCut = "Del";
+  items.AddSeparator();
+  UpMenuItem = &items.Add("Переместить вверх       ");
+  UpMenuItem->ShortCut = "Ctrl+U";
+  DownMenuItem = &items.Add("Переместить вниз");
+  DownMenuItem->ShortCut = "Ctrl+D";
+  items.AddSeparator();
+  PropMenuItem = &items.Add("Свойства ярлыка");
+  LinksPopupMenu.OnPopup = [this] { LinksPopupMenuPopup(); };
+}
+
+void TMainForm::BuildNewLinkPage() {
+  Decor<fw::Label>(&NLinkPage,
+                   Lines({"С помощью данного мастера Вы можете создать новый ярлык для ",
+                          "Stavlo, указывающий на локальные программы и файлы.", "",
+                          "Для выбора программы или файла нажмите кнопку \"Обзор\""}),
+                   {10, 44, 340, 4 * kLineHeight + 2});
+  struct Field {
+    fw::Edit& edit;
+    const char* label;
+    const char* hint;
+    int top, width;
+  } fields[] = {
+      {NameEdit, "Имя ярлыка", "Имя ярлыка в меню", 116, 252},
+      {PathEdit, "Путь к программе или файлу", "Путь к запускаемой программе", 160, 340},
+      {CmdEdit, "Параметры:", "Параметры командной строки", 204, 340},
+  };
+  for (auto& f : fields) {
+    Decor<fw::Label>(&NLinkPage, f.label, {10, f.top, 300, kLineHeight + 2});
+    f.edit.Hint = f.hint;
+    f.edit.SetBounds({10, f.top + 16, f.width, 21});
+  }
+  // A shortcut file cannot hold longer texts.
+  PathEdit.MaxLength = CmdEdit.MaxLength = 259;
+  NameEdit.MaxLength = 200;
+  Decor<fw::Label>(&NLinkPage, "Окно:", {10, 253, 40, kLineHeight + 2});
+  wndBox.SetItems({"Обычный размер окна", "Свернутое в значок", "Развернутое во весь экран"});
+  wndBox.SetBounds({52, 249, 190, 200});
+  Decor<fw::Label>(&NLinkPage, "Для создания ярлыка нажмите \"Создать\"", {10, 298, 250, kLineHeight + 2});
+  ObzorBtn.OnClick = [this] { ObzorBtnClick(); };
+  NewBtn.OnClick = [this] { NewBtnClick(); };
+}
+
+void TMainForm::BuildFoldersAndComponentsPages() {
+  Decor<fw::Label>(&FoldersPage,
+                   Lines({"  Данный список включает часто используемые каталоги для быс-",
+                          "трого доступа к ним из меню Stavlo"}),
+                   {10, 44, 340, 2 * kLineHeight + 2});
+  Decor<fw::GroupBox>(&FoldersPage, " Меню каталогов ", {8, 76, 340, 68});
+  FoldersTree.Hint = "Ярлыки для доступа к папкам";
+  FoldersTree.SetBounds({8, 152, kPageWidth - 16, 140});
+
+  ComponentTree.SetBounds({6, kHeaderHeight + 6, kPageWidth - 12, 204});
+  Decor<fw::GroupBox>(&ComponentPage, " Горячие клавиши ", {6, 252, kPageWidth - 12, 72});
+  PrimLabel.SetCaption("Пример \"Горячих клавиш\"");
+  PrimLabel.Link = true;
+  PrimLabel.SetBounds({18, 272, 150, kLineHeight + 2});
+  PrimLabel.OnClick = [this] { ShowHotKeyExample(); };
+  RemKeyBtn.SetEnabled(false);
+  // Until the folders list and the hot keys can be edited here.
+  for (fw::Button* b : {&AddfoldBtn, &RemFoldBtn, &SetKeyBtn}) b->SetEnabled(false);
+}
+
+void TMainForm::BuildSettingsPage() {
   MainTabs.SetBounds({4, kHeaderHeight + 6, kPageWidth - 8, kPageHeight - kHeaderHeight - 10});
   const fw::Rect tabArea{6, 28, kPageWidth - 20, kPageHeight - kHeaderHeight - 44};
   GeneralTab.SetCaption("Общие        ");
@@ -144,19 +287,19 @@ void TMainForm::BuildOptionsWindow() {
   Decor<fw::GroupBox>(&ViewTab, " Разное ", {0, 116, 324, 44});
 
   Decor<fw::GroupBox>(&ExtraTab, " Дополнительно ", {0, 0, 324, 68});
-
-  LayOutCheckBoxes();
-  ShowPage(ItemsPage);
 }
 
 void TMainForm::ShowPage(fw::Panel& page) {
-  for (const PageInfo& p : kPages) (this->*p.page).SetVisible(false);
-  page.SetVisible(true);
+  fw::Guarded([&] {
+    for (const PageInfo& p : kPages) (this->*p.page).SetVisible(false);
+    page.SetVisible(true);
+    if (&page == &NLinkPage) EmptyNewLinkFields();
+  });
 }
 
 void TMainForm::OptionsTreeClick() {
   fw::Guarded([&] {
-    const int index = OptionsTree.ItemIndex();
+    const int index = OptionsTree.SelectedIndex();
     if (index < 0 || index >= static_cast<int>(std::size(kPages))) return;
     fw::Panel& page = this->*kPages[index].page;
     if (&page == &FilesPage) RefreshClearDocButton();

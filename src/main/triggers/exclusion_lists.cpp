@@ -41,10 +41,10 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 void TMainForm::BuildExclusionsPage() {
-  ProgTabs.SetBounds({4, 41, 348, 284});
+  ProgTabs.SetBounds({4, 78, 348, 248});
   ProgFileTab.SetCaption("По имени файла  ");
   ProgWinTab.SetCaption("По заголовку окна ");
-  const fw::Rect area{6, 28, 336, 250};
+  const fw::Rect area{6, 28, 336, 214};
   for (fw::Panel* tab : {&ProgFileTab, &ProgWinTab}) {
     tab->SetBounds(area);
     ProgTabs.AddTab(*tab);
@@ -52,7 +52,7 @@ void TMainForm::BuildExclusionsPage() {
   ProgList.Columns = {{" Файл", 100}, {" Путь к программе", 240}};
   ProgList.SmallImages = &ProgImages;
   WinList.Columns = {{" Заголовок окна или его часть", 340}};
-  for (fw::ListView* list : {&ProgList, &WinList}) list->SetBounds({0, 0, 336, 212});
+  for (fw::ListView* list : {&ProgList, &WinList}) list->SetBounds({0, 0, 336, 178});
   struct ButtonInfo {
     fw::Button& button;
     const char* caption;
@@ -66,7 +66,7 @@ void TMainForm::BuildExclusionsPage() {
   for (auto& b : buttons) {
     b.button.SetCaption(b.caption);
     b.button.Hint = b.hint;
-    b.button.SetBounds({b.left, 220, 80, 25});
+    b.button.SetBounds({b.left, 186, 80, 25});
   }
   AppProgBtn.SetEnabled(false);
   AppWinBtn.SetEnabled(false);
