@@ -333,6 +333,17 @@ def text(hwnd):
     return probe("text", hwnd)
 
 
+def tree_items(hwnd):
+    """The shown items of a tree control, in order: dicts with rect (screen) and selected."""
+    return probe("tree", hwnd)
+
+
+def shell_link(path):
+    """A shortcut file as the system's shell-link object reads it: path, arguments,
+    directory, show."""
+    return probe("shelllink", path)[0]
+
+
 def cursor():
     d = probe("cursor")[0]
     return d["x"], d["y"]
@@ -452,6 +463,11 @@ def click(x, y, button=1, hold=()):
     button: 1 left, 2 middle, 3 right."""
     _, ox, oy = desktop()
     _input(hold, ["mousemove", ox + x, oy + y, "sleep", "0.15", "click", button])
+
+
+def type_text(text):
+    """Types text as a user would, key by key (xdotool maps letters it lacks, such as Cyrillic)."""
+    _input((), ["type", "--delay", "40", text])
 
 
 def key(name, hold=()):

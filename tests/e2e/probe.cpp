@@ -2,6 +2,8 @@
 // processes, posts and sends messages, presses buttons, reads window text.
 // Everything it prints is UTF-8, one JSON object a line.
 #include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
 #include <tlhelp32.h>
 
 #include <cerrno>
@@ -268,6 +270,67 @@ int Text(int argc, wchar_t** argv) {
   return 0;
 }
 
+// The items of a tree control that are shown (expanded parents' children), in
+// order, with their rectangles on the screen and whether each is selected. The
+// rectangle is read into memory of the tree's own process, as the control
+// writes it there.
+int Tree(int argc, wchar_t** argv) {
+  HWND tree = nullptr;
+  if (argc < 3 || !ParseHwnd(argv[2], tree)) return Fail(L"usage: tree HWND");
+  DWORD pid = 0;
+  GetWindowThreadProcessId(tree, &pid);
+  Handle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
+  if (!process.valid()) return Fail(L"cannot open the tree's process");
+  void* remote = VirtualAllocEx(process.get(), nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+  if (!remote) return Fail(L"cannot allocate in the tree's process");
+  auto selected = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+  for (auto item = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0); item;
+       item = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, item)) {
+    // The item goes in the rectangle's first bytes; a 32-bit tree reads the low half.
+    const auto handle = static_cast<unsigned long long>(item);
+    RECT r{};
+    SIZE_T done = 0;
+    if (!WriteProcessMemory(process.get(), remote, &handle, sizeof handle, &done)) break;
+    if (!SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(remote))) continue;
+    if (!ReadProcessMemory(process.get(), remote, &r, sizeof r, &done)) break;
+    MapWindowPoints(tree, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    Print("{\"rect\":[" + Num(static_cast<long long>(r.left)) + "," + Num(static_cast<long long>(r.top)) + "," +
+          Num(static_cast<long long>(r.right)) + "," + Num(static_cast<long long>(r.bottom)) +
+          "],\"selected\":" + (item == selected ? "true" : "false") + "}");
+  }
+  VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
+  return 0;
+}
+
+// A shortcut file as the system's shell-link object reads it.
+int ReadShellLink(int argc, wchar_t** argv) {
+  if (argc < 3) return Fail(L"usage: shelllink FILE");
+  if (FAILED(CoInitialize(nullptr))) return Fail(L"no COM");
+  IShellLinkW* link = nullptr;
+  IPersistFile* file = nullptr;
+  int rc = 1;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&link))) &&
+      SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+      SUCCEEDED(file->Load(argv[2], STGM_READ))) {
+    wchar_t path[MAX_PATH] = L"", args[1024] = L"", dir[MAX_PATH] = L"";
+    int show = 0;
+    link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH);
+    link->GetArguments(args, 1024);
+    link->GetWorkingDirectory(dir, MAX_PATH);
+    link->GetShowCmd(&show);
+    Print("{\"path\":" + Json(path) + ",\"arguments\":" + Json(args) + ",\"directory\":" + Json(dir) +
+          ",\"show\":" + Num(static_cast<long long>(show)) + "}");
+    rc = 0;
+  } else {
+    Fail(L"the shell cannot read the shortcut");
+  }
+  if (file) file->Release();
+  if (link) link->Release();
+  CoUninitialize();
+  return rc;
+}
+
 // The pointer, the screen size and the window that gets the keys.
 int Cursor() {
   POINT p{};
@@ -310,6 +373,8 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"text") return Text(argc, argv);
   if (command == L"cursor") return Cursor();
   if (command == L"list") return List(argc, argv);
+  if (command == L"tree") return Tree(argc, argv);
+  if (command == L"shelllink") return ReadShellLink(argc, argv);
   return Fail(L"usage: probe windows | processes | cursor | post HWND MSG WPARAM LPARAM | "
               L"send HWND MSG WPARAM LPARAM [TIMEOUT_MS] | close HWND | "
               L"click-button HWND TEXT | text HWND | list FOLDER");
