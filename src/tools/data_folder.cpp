@@ -2,6 +2,12 @@
 // shortcut file per link) from a plain-text list, with the program's own codecs.
 //
 //   stavlo-data-folder <program folder> < list
+//   stavlo-data-folder --read <program folder>
+//
+// --read prints a folder's links back in the same form, read with the same
+// codecs: the tree from Data\links.dat, and for each link the target,
+// parameters and window state of its shortcut file ("| missing" when there is
+// none, "| unreadable" when it does not decode).
 //
 // The list is UTF-8, one node per line; blank lines and lines starting with '#'
 // are skipped. A line is a keyword and its fields, separated by '|', each
@@ -199,6 +205,56 @@ class Reader {
   bool groupOpen_ = false;
 };
 
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const char* StateName(std::int32_t showCommand) {
+  switch (formats::RunAsOf(showCommand)) {
+    case formats::raMinimized: return "minimized";
+    case formats::raMaximized: return "maximized";
+    default: return "normal";
+  }
+}
+
+void PrintNodes(const fs::path& data, const std::vector<formats::TreeNodeData>& nodes, const std::string& indent) {
+  for (const formats::TreeNodeData& n : nodes) {
+    const std::string text = base::Cp1251ToUtf8(n.text);
+    const std::string unticked = n.checked ? "" : " | unticked";
+    if (n.data1 == "Group") {
+      std::cout << indent << "group " << text << unticked << "\n";
+      PrintNodes(data, n.children, indent + "  ");
+    } else if (n.data1 == "TheSeparator") {
+      std::cout << indent << "separator" << unticked << "\n";
+    } else {
+      std::cout << indent << "link " << text << " | ";
+      auto bytes = ReadWholeFile(data / fs::u8path(text + ".lnk"));
+      bool ok = false;
+      formats::ShellLinkData link = bytes ? formats::DecodeShellLink(*bytes, &ok) : formats::ShellLinkData{};
+      if (!bytes)
+        std::cout << base::Cp1251ToUtf8(n.data2) << " | missing";
+      else if (!ok)
+        std::cout << base::Cp1251ToUtf8(n.data2) << " | unreadable";
+      else
+        std::cout << link.target << " | " << link.arguments << " | " << StateName(link.showCommand);
+      std::cout << unticked << "\n";
+    }
+  }
+}
+
+int ReadFolder(const fs::path& folder) {
+  const fs::path data = folder / "Data";
+  auto tree = ReadWholeFile(data / "links.dat");
+  if (!tree) {
+    std::cerr << "stavlo-data-folder: no " << (data / "links.dat").string() << "\n";
+    return 1;
+  }
+  PrintNodes(data, formats::LoadTree(*tree).roots, "");
+  return 0;
+}
+
 bool WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -209,6 +265,7 @@ bool WriteFile(const fs::path& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--read") return ReadFolder(fs::u8path(argv[2]));
   if (argc != 2) {
     std::cerr << "usage: stavlo-data-folder <program folder> < list\n";
     return 2;

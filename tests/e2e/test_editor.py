@@ -2,12 +2,12 @@
 input: its seven pages, links typed in or browsed to and created, separators
 and groups added, and what OK makes of them in the files and the menu."""
 
-import shutil
+import subprocess
 import time
 import unittest
 
 import bench
-from test_launch import LaunchCase, own, split_command_line, SW_SHOWMAXIMIZED
+from test_launch import LaunchCase, own, split_command_line, tool_path, SW_SHOWMAXIMIZED
 from test_links import decode
 from test_startup import visible_menus
 
@@ -86,6 +86,27 @@ class EditorCase(LaunchCase):
         self.click_control(options, "Button", "OK")
         bench.wait_for_no_window(own("TMainForm", visible=True), 10, "options window hidden by OK")
 
+    def links_as_listed(self):
+        """The folder's links read back by the project's own readers, one line a node."""
+        result = subprocess.run([str(tool_path()), "--read", str(self.folder.path)],
+                                capture_output=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+        return result.stdout.decode("utf-8").splitlines()
+
+    def create(self, options, name, path, parameters="", window_downs=0):
+        """Fills the new-link page by typing and presses Create."""
+        self.show_page(options, 1)
+        self.type_into(options, "Имя ярлыка", name)
+        self.type_into(options, "Путь к программе или файлу", path)
+        if parameters:
+            self.type_into(options, "Параметры:", parameters)
+        if window_downs:
+            self.click_control(options, "ComboBox", "Обычный размер окна")
+            for _ in range(window_downs):
+                bench.key("Down")
+            bench.key("Return")
+        self.click_control(options, "Button", "Создать")
+
 
 class Pages(EditorCase):
     def test_every_page_and_the_links_context_menu(self):
@@ -117,6 +138,97 @@ class Pages(EditorCase):
         self.assertTrue(bench.tree_items(links_tree["hwnd"])[0]["selected"],
                         "a right click selects the node it is over")
         self.press_ok(options)
+
+
+class CreateLinks(EditorCase):
+    def test_a_typed_link_is_saved_and_started_maximised_with_its_parameters(self):
+        target = self.recorder("rec.exe")
+        self.lay_out(["link Старый | %s | --old" % self.recorder("old.exe")])
+        self.start()
+        options = self.open_options()
+        self.create(options, "Запись", target, '--alpha "b c"', window_downs=2)
+        bench.wait_until(lambda: any(c["visible"] and c["text"] == "Ярлыки Stavlo" for c in self.controls(options)),
+                         5, "the links page after Create")
+        self.folder.screenshot("created")
+        self.press_ok(options)
+
+        self.assertEqual(self.links_as_listed()[0],
+                         'link Запись | %s | --alpha "b c" | maximized' % target)
+        tree = decode(self.folder.read_bytes("Data/links.dat"))
+        self.assertEqual([n["text"] for n in tree], ["Запись", "Старый"])
+        system = bench.shell_link(bench.windows_path(self.folder.file("Data/Запись.lnk")))
+        self.assertEqual(system["path"].lower(), target.lower())
+        self.assertEqual(system["arguments"], '--alpha "b c"')
+        self.assertEqual(system["show"], SW_SHOWMAXIMIZED)
+
+        # The next gesture's menu has it first; choosing it starts the program.
+        self.open_menu(*self.AT)
+        before = len(self.records())
+        self.keys(["Down", "Return"])
+        record = bench.wait_until(lambda: self.records()[before:], 10, "the new link started")[0]
+        self.assertEqual(record["exe"].lower(), target.lower())
+        self.assertEqual(split_command_line(record["command_line"])[1], '--alpha "b c"')
+        self.assertEqual(record["show"], SW_SHOWMAXIMIZED)
+
+    def test_browsing_to_a_program_and_a_second_link_to_it(self):
+        target = self.recorder("browsed.exe")
+        self.start()
+        options = self.open_options()
+        self.show_page(options, 1)
+        self.click_control(options, "Button", "Обзор...")
+        dialog = bench.wait_for_window(lambda w: w.exe.lower() == "stavlo.exe" and w.visible
+                                       and w.title == "Добавить программу", 15, "the open-file dialog")
+        self.folder.screenshot("open-file-dialog")
+        bench.type_text(target)
+        bench.key("Return")
+        bench.wait_for_no_window(lambda w: w.hwnd == dialog.hwnd and w.visible, 10, "dialog closed")
+        self.assertEqual(self.field(options, "Имя ярлыка"), "browsed")
+        self.assertEqual(self.field(options, "Путь к программе или файлу"), target)
+        self.click_control(options, "Button", "Создать")
+        bench.wait_until(lambda: any(c["visible"] and c["text"] == "Ярлыки Stavlo" for c in self.controls(options)),
+                         5, "the links page after Create")
+
+        # The same target again, typed, without parameters: refused.
+        self.create(options, "Ещё раз", target.upper())
+        box, said = self.error_box("the duplicate error")
+        self.assertIn('Ошибка! Ярлык "%s" уже существует.' % target.upper(), said)
+        self.folder.screenshot("duplicate-error")
+        bench.click_button(box.hwnd, "OK")
+        bench.wait_for_no_window(lambda w: w.hwnd == box.hwnd and w.visible, 10, "error box closed")
+        self.press_ok(options)
+        self.assertEqual(self.links_as_listed(), ["link browsed | %s |  | normal" % target])
+        self.assertFalse(self.folder.exists("Data/Ещё раз.lnk"))
+
+    def test_a_separator_and_a_group_go_first(self):
+        target = self.recorder("rec.exe")
+        self.lay_out(["link Один | %s" % target])
+        self.start()
+        options = self.open_options()
+        self.show_page(options, 0)
+        links = max((c for c in self.controls(options) if c["class"] == "SysTreeView32" and c["visible"]),
+                    key=lambda c: c["rect"][0])
+        # A separator from the context menu.
+        first = bench.tree_items(links["hwnd"])[0]
+        bench.click(*center(first["rect"]), button=3)
+        bench.wait_until(visible_menus, 5, "context menu")
+        bench.key("Down")
+        bench.key("Down")
+        bench.key("Return")
+        bench.wait_until(lambda: len(bench.tree_items(links["hwnd"])) == 2, 5, "separator added")
+        # A group through the companion library's window, asked for with Ctrl+G.
+        bench.click(*center(bench.tree_items(links["hwnd"])[1]["rect"]))
+        bench.key("g", hold=("ctrl",))
+        window = bench.wait_for_window(lambda w: w.visible and w.title == "Новая группа", 15,
+                                       "the new-group window")
+        bench.type_text("Игры")
+        self.folder.screenshot("new-group")
+        bench.key("Return")
+        bench.wait_for_no_window(lambda w: w.hwnd == window.hwnd and w.visible, 10, "group window closed")
+        bench.wait_until(lambda: len(bench.tree_items(links["hwnd"])) == 3, 5, "group added")
+        self.folder.screenshot("separator-and-group")
+        self.press_ok(options)
+        self.assertEqual(self.links_as_listed(),
+                         ["group Игры", "separator", "link Один | %s |  | normal" % target])
 
 
 if __name__ == "__main__":
