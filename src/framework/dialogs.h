@@ -21,6 +21,9 @@ class Dialogs {
                                MsgButtons buttons) = 0;
   // The chosen file's full path; nullopt when the user cancelled.
   virtual std::optional<std::string> OpenFile(const OpenFileRequest& request) = 0;
+  // The system's folder dialog (folders of the file system only): the chosen
+  // folder's path; nullopt when the user cancelled.
+  virtual std::optional<std::string> ChooseFolder(const std::string& caption, const std::string& title) = 0;
 
   void Inform(const std::string& text, const std::string& caption);
   void Warn(const std::string& text, const std::string& caption);

@@ -52,6 +52,11 @@ class Os {
   virtual bool ShellCopyFile(const std::string& from, const std::string& to) = 0;
   // True for an existing folder (FileExists is false for one).
   virtual bool FolderExists(const std::string& path) = 0;
+  // Asks the file system about a path on a worker thread, waiting at most
+  // timeoutMs: what it is, or NoAnswer when it did not say in time (an
+  // offline share, a sleeping disk). The thread is left to finish on its own.
+  enum class PathKind { Missing, File, Folder, NoAnswer };
+  virtual PathKind AskPath(const std::string& path, uint32_t timeoutMs) = 0;
 
   // Shell file information: the type name of a file ("Shortcut" for a
   // shortcut file on an English system), and its small icon, with the link

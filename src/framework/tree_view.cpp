@@ -28,6 +28,22 @@ void TreeNode::RemoveChild(const TreeNode& child) {
   if (i >= 0) children_.erase(children_.begin() + i);
 }
 
+std::unique_ptr<TreeNode> TreeNode::Detach(const TreeNode& child) {
+  int i = IndexOf(child);
+  if (i < 0) return nullptr;
+  std::unique_ptr<TreeNode> taken = std::move(children_[i]);
+  children_.erase(children_.begin() + i);
+  taken->parent_ = nullptr;
+  return taken;
+}
+
+TreeNode& TreeNode::Adopt(int index, std::unique_ptr<TreeNode> child) {
+  if (index < 0 || index > Count()) index = Count();
+  child->parent_ = this;
+  auto it = children_.insert(children_.begin() + index, std::move(child));
+  return **it;
+}
+
 std::vector<TreeNode*> TreeNode::Flat() {
   std::vector<TreeNode*> out;
   std::vector<TreeNode*> stack;
@@ -74,6 +90,11 @@ void TreeView::ClickFromUser(TreeNode* node) {
 void TreeView::ContextClickFromUser(TreeNode* node, Point screen) {
   if (node) SelectFromUser(node);
   if (ContextMenu) ContextMenu->Popup(screen);
+}
+
+void TreeView::DragDropFromUser(TreeNode& dragged, TreeNode* target) {
+  SelectFromUser(&dragged);
+  if (target && OnDragDrop) OnDragDrop(*target);
 }
 
 void TreeView::KeyDownFromUser(uint16_t key) {

@@ -33,6 +33,10 @@ class TreeNode {
   TreeNode& InsertChild(int index);
   // Removes a direct child with all its children.
   void RemoveChild(const TreeNode& child);
+  // Takes a direct child out with its children, to be adopted elsewhere.
+  std::unique_ptr<TreeNode> Detach(const TreeNode& child);
+  // Makes a detached node the child at index (at the end when out of range).
+  TreeNode& Adopt(int index, std::unique_ptr<TreeNode> child);
   int IndexOf(const TreeNode& child) const;
   void Clear() { children_.clear(); }
   // This node's descendants in pre-order (each node, then its children).
@@ -80,6 +84,12 @@ class TreeView : public Control {
   bool ShowLines = true;
   bool ShowButtons = true;
   bool HotTrack = false;  // the node under the pointer is underlined
+
+  // Nodes may be dragged within the tree; a drop on a node runs OnDragDrop
+  // with the dragged node selected.
+  bool DragEnabled = false;
+  std::function<void(TreeNode& target)> OnDragDrop;
+  void DragDropFromUser(TreeNode& dragged, TreeNode* target);
 
   std::function<void()> OnChange;  // the selection moved
   std::function<void()> OnClick;

@@ -37,6 +37,7 @@ TMainForm::TMainForm(fw::Platform& p)
       wndBox(&NLinkPage, "wndBox"),
       AddfoldBtn(&FoldersPage, "AddfoldBtn"),
       RemFoldBtn(&FoldersPage, "RemFoldBtn"),
+      DelFoldPopupMenu(p.app),
       PrimLabel(&ComponentPage, "PrimLabel"),
       SetKeyBtn(&ComponentPage, "SetKeyBtn"),
       RemKeyBtn(&ComponentPage, "RemKeyBtn"),

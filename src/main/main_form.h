@@ -73,6 +73,9 @@ class TMainForm {
   fw::ComboBox wndBox;
   // Folders page and components page.
   fw::Button AddfoldBtn, RemFoldBtn;
+  fw::PopupMenu DelFoldPopupMenu;
+  fw::MenuItem* DelFoldMenuItem = nullptr;
+  fw::MenuItem* DeletedFoldMenuItem = nullptr;
   fw::Label PrimLabel;
   fw::Button SetKeyBtn, RemKeyBtn;
   fw::TabControl MainTabs;
@@ -195,6 +198,22 @@ class TMainForm {
   void AddGroup(const std::string& name);
   void DropFiles(const std::vector<std::string>& paths);
   bool ShellCopyFile(const std::string& from, const std::string& to);
+  // link_moves.cpp: dragging in both trees, and the links tree's move commands.
+  void LinksTreeDragDrop(fw::TreeNode& target);
+  void FoldersTreeDragDrop(fw::TreeNode& target);
+  void UpMenuItemClick();
+  void DownMenuItemClick();
+  // favourite_folders.cpp
+  void AddFolder(const std::string& path);
+  // The name a folder has in the list: "docs на SERVER", "D:\", "Games".
+  static std::string FolderDisplayName(const std::string& path);
+  void AddfoldBtnClick();
+  void RemFoldBtnClick();
+  void DelFoldMenuItemClick();
+  void DeletedFoldMenuItemClick();
+  // link_check.cpp: whether a path is there, as far as the system plainly says.
+  enum class Presence { Present, Missing, OutOfReach };
+  Presence PathPresence(const std::string& path);
 
   // ==== external/
   // companion.cpp
@@ -330,6 +349,7 @@ class TMainForm {
   bool CheckNewLinkName(const std::string& name, const std::string& path);
   // Which commands the selected node allows.
   void LinksPopupMenuPopup();
+  void DelFoldPopupMenuPopup();
   void LinksTreeChange();
   void EmptyNewLinkFields();
   // link_store.cpp
@@ -337,10 +357,10 @@ class TMainForm {
   void LoadComponents();
   void SaveAll();
   void AddShortcutIcon(const std::string& path);
-  // Deferred stubs, empty until their features land: checking the links'
-  // targets at start-up, and the components' hot keys.
-  void LinkCheck();
+  // Deferred stub, empty until its feature lands: the components' hot keys.
   void RegisterComponentHotKeys();
+  // link_check.cpp
+  void LinkCheck();
 
   // ==== external/
   // companion.cpp

@@ -120,7 +120,7 @@ TEST_F(KeptFiles, DamagedLinksFileIsMovedAsideOnceAndWhatWasReadIsKept) {
     SCOPED_TRACE(row.name);
     AppFixture fresh;
     fresh.os.PutFile(fresh.Path("Data\\links.dat"), row.bytes);
-    fresh.Ini("[View]\r\nWhatsNew=No\r\n");
+    fresh.Ini("[View]\r\nWhatsNew=No\r\nCheckLinks=No\r\n");
     TMainForm& f = fresh.StartAndSettle();
     const std::vector<std::string> read = Texts(f.LinksTree);
     if (!row.read.empty()) EXPECT_EQ(read, row.read);
@@ -158,7 +158,7 @@ TEST_F(KeptFiles, FoldersAndComponentsFilesAreKeptTheSameWay) {
                                                    Node("Work", "FolderLink", "D:\\Work")});
     const std::string cut = whole.substr(0, whole.size() - 2);
     fresh.os.PutFile(fresh.Path(std::string("Data\\") + name), cut);
-    fresh.Ini("[View]\r\nWhatsNew=No\r\n");
+    fresh.Ini("[View]\r\nWhatsNew=No\r\nCheckLinks=No\r\n");
     TMainForm& f = fresh.StartAndSettle();
     EXPECT_EQ(fresh.dialogs.shown.size(), 1u);
     f.OKBtn.Click();
@@ -206,7 +206,7 @@ TEST_F(KeptFiles, WhenTheOriginalCannotBeMovedAsideNothingIsWrittenOverIt) {
 TEST_F(KeptFiles, AWholeFileIsNotMovedAsideAndNothingIsSaid) {
   const std::string whole = formats::EncodeTree(Links());
   os.PutFile(Data("links.dat"), whole);
-  Ini("[View]\r\nWhatsNew=No\r\n");
+  Ini("[View]\r\nWhatsNew=No\r\nCheckLinks=No\r\n");
   TMainForm& f = StartAndSettle();
   f.OKBtn.Click();
   EXPECT_TRUE(dialogs.shown.empty());

@@ -34,7 +34,7 @@ class LaunchMenu : public ::testing::Test, public AppFixture {
   TMainForm& Load(const std::vector<formats::TreeNodeData>& links, const std::string& ini = "") {
     os.PutFile(Path("Data\\links.dat"), formats::EncodeTree(links));
     // The folders submenu, on by default, is left to its own tests.
-    Ini("[View]\r\nWhatsNew=No\r\nHotFolders=No\r\n[Menu]\r\nRun=Middle\r\n" + ini);
+    Ini("[View]\r\nWhatsNew=No\r\nCheckLinks=No\r\nHotFolders=No\r\n[Menu]\r\nRun=Middle\r\n" + ini);
     return StartAndSettle();
   }
   void PutShortcut(const std::string& text, const std::string& target, const std::string& args,

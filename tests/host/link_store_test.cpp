@@ -73,7 +73,7 @@ TEST_F(LinkStore, DamagedLinksFileKeepsWhatWasReadAndSaysSoOnce) {
   std::string bytes = formats::EncodeTree(links);
   bytes.resize(bytes.size() - 3);  // the second node's target is cut short
   os.PutFile(Data("links.dat"), bytes);
-  Ini("[View]\r\nWhatsNew=No\r\n");
+  Ini("[View]\r\nWhatsNew=No\r\nCheckLinks=No\r\n");
   TMainForm& f = StartAndSettle();
   ASSERT_GE(f.LinksTree.Items().Count(), 1);
   EXPECT_EQ(f.LinksTree.Items().Item(0).Text, "One");
@@ -110,7 +110,7 @@ class LinkIcons : public LinkStore {
   }
   TMainForm& Load(const std::vector<formats::TreeNodeData>& links) {
     os.PutFile(Data("links.dat"), formats::EncodeTree(links));
-    Ini("[View]\r\nWhatsNew=No\r\n");
+    Ini("[View]\r\nWhatsNew=No\r\nCheckLinks=No\r\n");
     return StartAndSettle();
   }
   static std::vector<int> Indexes(TMainForm& f) {

@@ -41,7 +41,7 @@ struct RecentBench : AppFixture {
     return path;
   }
   TMainForm& Start(const std::string& menu, const std::string& view = "HotFolders=No\r\n") {
-    Ini("[View]\r\nWhatsNew=No\r\n" + view + "[Menu]\r\nRun=Middle\r\n" + menu);
+    Ini("[View]\r\nWhatsNew=No\r\nCheckLinks=No\r\n" + view + "[Menu]\r\nRun=Middle\r\n" + menu);
     return StartAndSettle();
   }
   fw::MenuItem* Item(const std::string& name) { return form->ProgMenu.Items.Find(name); }

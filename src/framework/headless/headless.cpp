@@ -154,6 +154,14 @@ fw::MenuItem* Application::TrackPopup(fw::PopupMenu& menu, fw::Point screen) {
 
 // Dialogs
 
+std::optional<std::string> Dialogs::ChooseFolder(const std::string& caption, const std::string& title) {
+  folderRequests.push_back({caption, title});
+  if (chosenFolders.empty()) return std::nullopt;
+  auto chosen = chosenFolders.front();
+  chosenFolders.pop_front();
+  return chosen;
+}
+
 std::optional<std::string> Dialogs::OpenFile(const fw::OpenFileRequest& request) {
   openFileRequests.push_back(request);
   if (chosenFiles.empty()) return std::nullopt;
@@ -343,6 +351,14 @@ bool Os::FolderExists(const std::string& path) {
   for (const auto& [k, file] : files_)
     if (k.compare(0, prefix.size(), prefix) == 0) return true;
   return false;
+}
+
+fw::Os::PathKind Os::AskPath(const std::string& path, uint32_t) {
+  askedPaths.push_back(path);
+  for (const std::string& prefix : silentPrefixes)
+    if (Key(path).compare(0, prefix.size(), Key(prefix)) == 0) return PathKind::NoAnswer;
+  if (FileExists(path)) return PathKind::File;
+  return FolderExists(path) ? PathKind::Folder : PathKind::Missing;
 }
 
 std::string Os::ShellTypeName(const std::string& path) {

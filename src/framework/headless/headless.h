@@ -96,6 +96,13 @@ class Dialogs : public fw::Dialogs {
   std::deque<fw::MsgResult> answers;
 
   std::optional<std::string> OpenFile(const fw::OpenFileRequest& request) override;
+  std::optional<std::string> ChooseFolder(const std::string& caption, const std::string& title) override;
+  struct FolderRequest {
+    std::string caption, title;
+  };
+  std::vector<FolderRequest> folderRequests;
+  // The folders chosen in the next folder dialogs; when empty, cancelled.
+  std::deque<std::optional<std::string>> chosenFolders;
   std::vector<fw::OpenFileRequest> openFileRequests;
   // The files chosen in the next open-file dialogs; when empty, cancelled.
   std::deque<std::optional<std::string>> chosenFiles;
@@ -118,6 +125,10 @@ class Os : public fw::Os {
   bool ShellDeleteFile(const std::string& path) override;
   bool ShellCopyFile(const std::string& from, const std::string& to) override;
   bool FolderExists(const std::string& path) override;
+  PathKind AskPath(const std::string& path, uint32_t timeoutMs) override;
+  // Paths below these prefixes (a share, "E:\\") give no answer in time.
+  std::vector<std::string> silentPrefixes;
+  std::vector<std::string> askedPaths;
   std::string ShellTypeName(const std::string& path) override;
   std::optional<fw::Image> ShellSmallIcon(const std::string& path, bool linkOverlay) override;
   std::optional<fw::Image> ExtractIconImage(const std::string& file, int index) override;

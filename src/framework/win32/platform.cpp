@@ -7,6 +7,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cwchar>
 #include <memory>
 #include <optional>
@@ -88,6 +89,28 @@ class Win32Dialogs : public fw::Dialogs {
       case IDOK: return fw::MsgResult::Ok;
       default: return fw::MsgResult::Cancel;
     }
+  }
+
+  std::optional<std::string> ChooseFolder(const std::string& caption, const std::string& title) override {
+    std::wstring wideTitle = Wide(title), wideCaption = Wide(caption);
+    BROWSEINFOW info{};
+    if (app_.MainForm && app_.MainForm->Realized() && app_.MainForm->Visible())
+      info.hwndOwner = reinterpret_cast<HWND>(app_.MainForm->Handle());
+    info.lpszTitle = wideTitle.c_str();
+    info.ulFlags = BIF_RETURNONLYFSDIRS;
+    // The dialog's own caption is set once it exists.
+    info.lpfn = [](HWND dialog, UINT msg, LPARAM, LPARAM data) -> int {
+      if (msg == BFFM_INITIALIZED) SetWindowTextW(dialog, reinterpret_cast<const wchar_t*>(data));
+      return 0;
+    };
+    info.lParam = reinterpret_cast<LPARAM>(wideCaption.c_str());
+    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+    if (!chosen) return std::nullopt;
+    wchar_t path[MAX_PATH] = L"";
+    const bool ok = SHGetPathFromIDListW(chosen, path);
+    CoTaskMemFree(chosen);
+    if (!ok || !path[0]) return std::nullopt;
+    return Narrow(path);
   }
 
   std::optional<std::string> OpenFile(const fw::OpenFileRequest& request) override {
@@ -262,6 +285,41 @@ class Win32Os : public fw::Os {
     op.pTo = target.c_str();
     op.fFlags = FOF_NOCONFIRMATION | FOF_ALLOWUNDO;
     return SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted;
+  }
+
+  PathKind AskPath(const std::string& path, uint32_t timeoutMs) override {
+    // The question outlives a late answer: the thread owns its copy.
+    struct Question {
+      std::wstring path;
+      std::atomic<DWORD> attributes{INVALID_FILE_ATTRIBUTES};
+      std::atomic<DWORD> error{0};
+    };
+    auto question = std::make_shared<Question>();
+    question->path = Wide(path);
+    auto* held = new std::shared_ptr<Question>(question);
+    KernelHandle thread(CreateThread(
+        nullptr, 0,
+        [](void* p) -> DWORD {
+          std::unique_ptr<std::shared_ptr<Question>> q(static_cast<std::shared_ptr<Question>*>(p));
+          // A missing floppy or card reader must not ask the user.
+          UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+          DWORD a = GetFileAttributesW((*q)->path.c_str());
+          (*q)->error = a == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
+          (*q)->attributes = a;
+          SetErrorMode(old);
+          return 0;
+        },
+        held, 0, nullptr));
+    if (!thread) {
+      delete held;
+      return PathKind::NoAnswer;
+    }
+    if (WaitForSingleObject(thread.Get(), timeoutMs) != WAIT_OBJECT_0) return PathKind::NoAnswer;
+    const DWORD a = question->attributes;
+    if (a != INVALID_FILE_ATTRIBUTES) return (a & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
+    // Only these say plainly that the path is not there.
+    const DWORD e = question->error;
+    return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? PathKind::Missing : PathKind::NoAnswer;
   }
 
   bool FolderExists(const std::string& path) override {

@@ -9,6 +9,7 @@ namespace {
 constexpr int kPageWidth = 356;
 constexpr int kPageHeight = 330;
 constexpr int kHeaderHeight = 35;
+constexpr uint16_t kDeleteKey = 46;
 
 }  // namespace
 
@@ -173,6 +174,8 @@ void TMainForm::BuildLinksPage() {
   LinksTree.SetBounds({6, kHeaderHeight + 6, kPageWidth - 12, 250});
   LinksTree.ContextMenu = &LinksPopupMenu;
   LinksTree.OnChange = [this] { LinksTreeChange(); };
+  LinksTree.DragEnabled = true;
+  LinksTree.OnDragDrop = [this](fw::TreeNode& target) { LinksTreeDragDrop(target); };
   LnkProp.SetEnabled(false);
   AddBtn.DropDown = &AddPopupMenu;
   RemBtn.OnClick = [this] { ConfirmDeleteLinks(); };
@@ -192,14 +195,14 @@ void TMainForm::BuildLinksPage() {
   GroupMenuItem = &items.Add("Создать группу", group);
   GroupMenuItem->ShortCut = "Ctrl+G";
   items.AddSeparator();
-  // Renaming, moving and the properties come with their dialogs.
-  RenameItem = &items.Add("Переименовать... ");
+  // Renaming and the properties come with their dialogs.
+  RenameItem = &items.Add("Переименовать... ");  // the dialog comes with renaming
   DelItem = &items.Add("Удалить...", [this] { ConfirmDeleteLinks(); });
   DelItem->ShortCut = "Del";
   items.AddSeparator();
-  UpMenuItem = &items.Add("Переместить вверх       ");
+  UpMenuItem = &items.Add("Переместить вверх       ", [this] { UpMenuItemClick(); });
   UpMenuItem->ShortCut = "Ctrl+U";
-  DownMenuItem = &items.Add("Переместить вниз");
+  DownMenuItem = &items.Add("Переместить вниз", [this] { DownMenuItemClick(); });
   DownMenuItem->ShortCut = "Ctrl+D";
   items.AddSeparator();
   PropMenuItem = &items.Add("Свойства ярлыка");
@@ -246,6 +249,19 @@ void TMainForm::BuildFoldersAndComponentsPages() {
   Decor<fw::GroupBox>(&FoldersPage, " Меню каталогов ", {8, 76, 340, 68});
   FoldersTree.Hint = "Ярлыки для доступа к папкам";
   FoldersTree.SetBounds({8, 152, kPageWidth - 16, 140});
+  FoldersTree.ContextMenu = &DelFoldPopupMenu;
+  FoldersTree.DragEnabled = true;
+  FoldersTree.OnDragDrop = [this](fw::TreeNode& target) { FoldersTreeDragDrop(target); };
+  FoldersTree.OnKeyDown = [this](uint16_t key) {
+    if (key == kDeleteKey) DelFoldMenuItemClick();
+  };
+  DelFoldMenuItem = &DelFoldPopupMenu.Items.Add(" Выбранную папку из списка      ", [this] { DelFoldMenuItemClick(); });
+  DelFoldPopupMenu.Items.AddSeparator();
+  DeletedFoldMenuItem =
+      &DelFoldPopupMenu.Items.Add(" Папки не существующие на диске...   ", [this] { DeletedFoldMenuItemClick(); });
+  DelFoldPopupMenu.OnPopup = [this] { DelFoldPopupMenuPopup(); };
+  AddfoldBtn.OnClick = [this] { AddfoldBtnClick(); };
+  RemFoldBtn.OnClick = [this] { RemFoldBtnClick(); };
 
   ComponentTree.SetBounds({6, kHeaderHeight + 6, kPageWidth - 12, 204});
   Decor<fw::GroupBox>(&ComponentPage, " Горячие клавиши ", {6, 252, kPageWidth - 12, 72});
@@ -254,8 +270,8 @@ void TMainForm::BuildFoldersAndComponentsPages() {
   PrimLabel.SetBounds({18, 272, 150, kLineHeight + 2});
   PrimLabel.OnClick = [this] { ShowHotKeyExample(); };
   RemKeyBtn.SetEnabled(false);
-  // Until the folders list and the hot keys can be edited here.
-  for (fw::Button* b : {&AddfoldBtn, &RemFoldBtn, &SetKeyBtn}) b->SetEnabled(false);
+  // Until the hot keys can be edited here.
+  SetKeyBtn.SetEnabled(false);
 }
 
 void TMainForm::BuildSettingsPage() {

@@ -219,6 +219,7 @@ void TMainForm::DropOneFile(const std::string& path) {
   const std::string name = base::ExtractFileName(path);
   if (os.FolderExists(path)) {
     ShowPage(FoldersPage);
+    AddFolder(path);
     return;
   }
   if (HasExtension(path, ".LNK")) {

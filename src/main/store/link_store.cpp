@@ -62,8 +62,7 @@ void TMainForm::LoadComponents() {
   fw::Guarded([&] { LoadTreeFromFile(ComponentTree, ProgramFolder() + "Data\\comp.dat"); });
 }
 
-// Deferred stubs: the link check and the components' hot keys come with their features.
-void TMainForm::LinkCheck() {}
+// Deferred stub: the components' hot keys come with their feature.
 void TMainForm::RegisterComponentHotKeys() {}
 
 // Errors are not caught here: OK reports them.
