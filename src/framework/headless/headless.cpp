@@ -346,9 +346,11 @@ bool Os::FolderExists(const std::string& path) {
   if (bare.empty()) return false;
   const std::string key = Key(bare);
   if (folders.count(key)) return true;
-  // A folder that holds a file exists without being put.
+  // A folder that holds a file or a folder exists without being put.
   const std::string prefix = key + "\\";
   for (const auto& [k, file] : files_)
+    if (k.compare(0, prefix.size(), prefix) == 0) return true;
+  for (const auto& [k, written] : folders)
     if (k.compare(0, prefix.size(), prefix) == 0) return true;
   return false;
 }

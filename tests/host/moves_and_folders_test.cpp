@@ -1,0 +1,299 @@
+// Moving links and folders, the favourite folders list, and the link check at
+// start-up.
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "formats/tree_file.h"
+#include "main/menu/menu_images.h"
+
+namespace {
+
+// "A,G1[g1a,g1b],B": links by name, groups with their children in brackets,
+// "S" a separator.
+void Build(fw::TreeNode& parent, const std::string& outline, size_t& at) {
+  while (at < outline.size() && outline[at] != ']') {
+    size_t end = outline.find_first_of(",[]", at);
+    std::string name = outline.substr(at, end - at);
+    fw::TreeNode& node = parent.AddChild();
+    node.Text = name;
+    node.Data1 = name[0] == 'G' ? "Group" : name == "S" ? "TheSeparator" : "ProgLink";
+    at = end;
+    if (at < outline.size() && outline[at] == '[') {
+      ++at;
+      Build(node, outline, at);
+      ++at;  // ']'
+    }
+    if (at < outline.size() && outline[at] == ',') ++at;
+  }
+}
+
+std::string Shape(const fw::TreeNode& parent) {
+  std::string out;
+  for (int i = 0; i < parent.Count(); ++i) {
+    const fw::TreeNode& n = parent.Item(i);
+    out += (i ? "," : "") + n.Text;
+    if (n.Data1 == "Group") out += "[" + Shape(n) + "]";
+  }
+  return out;
+}
+
+fw::TreeNode* Find(fw::TreeNode& root, const std::string& name) {
+  for (fw::TreeNode* n : root.Flat())
+    if (n->Text == name) return n;
+  return nullptr;
+}
+
+class Moves : public ::testing::Test, public AppFixture {
+ protected:
+  static constexpr const char* kTree = "A,G1[g1a,g1b],B,G2[],S,C";
+  TMainForm& Ready() {
+    Ini("[View]\r\nWhatsNew=No\r\nLogo=No\r\n");
+    TMainForm& f = StartAndSettle();
+    return f;
+  }
+  void Reset(TMainForm& f) {
+    f.LinksTree.Clear();
+    size_t at = 0;
+    Build(f.LinksTree.Items(), kTree, at);
+  }
+};
+
+TEST_F(Moves, DropsFollowTheTableAndNeverNestGroups) {
+  struct Row {
+    const char* dragged;
+    const char* target;
+    const char* outline;
+  } rows[] = {
+      {"A", "B", "G1[g1a,g1b],A,B,G2[],S,C"},
+      {"C", "g1b", "A,G1[g1a,C,g1b],B,G2[],S"},
+      {"A", "G2", "G1[g1a,g1b],B,G2[A],S,C"},
+      {"B", "G1", "A,G1[B,g1a,g1b],G2[],S,C"},
+      {"g1a", "S", "A,G1[g1b],B,G2[],g1a,S,C"},
+      {"S", "A", "S,A,G1[g1a,g1b],B,G2[],C"},
+      {"G1", "C", "A,B,G2[],S,G1[g1a,g1b],C"},
+      {"G2", "G1", "A,G2[],G1[g1a,g1b],B,S,C"},
+      {"G2", "g1a", kTree},
+      {"G1", "g1a", kTree},  // onto its own child
+      {"A", "A", kTree},
+      {"A", "G1", "G1[A,g1a,g1b],B,G2[],S,C"},
+  };
+  TMainForm& f = Ready();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.dragged) + " onto " + row.target);
+    Reset(f);
+    fw::TreeNode& dragged = *Find(f.LinksTree.Items(), row.dragged);
+    f.LinksTree.DragDropFromUser(dragged, Find(f.LinksTree.Items(), row.target));
+    EXPECT_EQ(Shape(f.LinksTree.Items()), row.outline);
+    EXPECT_EQ(f.LinksTree.Selected(), &dragged) << "the moved node stays selected";
+    if (fw::TreeNode* parent = dragged.Parent(); parent && parent != &f.LinksTree.Items()) {
+      EXPECT_TRUE(parent->Expanded) << "a group that gains a link is opened";
+    }
+  }
+  // Dropped on empty space: nothing.
+  Reset(f);
+  f.LinksTree.DragDropFromUser(*Find(f.LinksTree.Items(), "A"), nullptr);
+  EXPECT_EQ(Shape(f.LinksTree.Items()), kTree);
+}
+
+TEST_F(Moves, UpAndDownGoByTheFlatOrder) {
+  struct Row {
+    const char* shortcut;
+    const char* node;
+    const char* outline;
+  } rows[] = {
+      {"Ctrl+U", "A", kTree},
+      {"Ctrl+U", "g1a", "A,g1a,G1[g1b],B,G2[],S,C"},
+      {"Ctrl+U", "B", "A,G1[g1a,B,g1b],G2[],S,C"},
+      {"Ctrl+U", "C", "A,G1[g1a,g1b],B,G2[],C,S"},
+      {"Ctrl+U", "G1", kTree},
+      {"Ctrl+D", "A", "G1[A,g1a,g1b],B,G2[],S,C"},
+      {"Ctrl+D", "g1b", "A,G1[g1a],B,g1b,G2[],S,C"},
+      {"Ctrl+D", "B", "A,G1[g1a,g1b],G2[],B,S,C"},
+      {"Ctrl+D", "S", "A,G1[g1a,g1b],B,G2[],C,S"},  // one node after: to the end
+      {"Ctrl+D", "C", kTree},
+      {"Ctrl+D", "G2", kTree},
+  };
+  TMainForm& f = Ready();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.shortcut) + " on " + row.node);
+    Reset(f);
+    f.LinksTree.SelectFromUser(Find(f.LinksTree.Items(), row.node));
+    f.LinksTree.ShortCutFromUser(row.shortcut);
+    EXPECT_EQ(Shape(f.LinksTree.Items()), row.outline);
+  }
+  // Nothing selected: nothing moves.
+  Reset(f);
+  f.LinksTree.SelectFromUser(nullptr);
+  f.UpMenuItem->Click();
+  f.DownMenuItem->Click();
+  EXPECT_EQ(Shape(f.LinksTree.Items()), kTree);
+}
+
+TEST_F(Moves, TheContextMenuAllowsMovesForLinksAndSeparatorsOnly) {
+  TMainForm& f = Ready();
+  Reset(f);
+  for (const char* name : {"A", "S", "G1"}) {
+    SCOPED_TRACE(name);
+    f.LinksTree.SelectFromUser(Find(f.LinksTree.Items(), name));
+    f.LinksPopupMenu.OnPopup();
+    const bool group = name[0] == 'G';
+    EXPECT_EQ(f.UpMenuItem->Enabled, !group);
+    EXPECT_EQ(f.DownMenuItem->Enabled, !group);
+  }
+}
+
+class Folders : public ::testing::Test, public AppFixture {
+ protected:
+  TMainForm& Ready() {
+    Ini("[View]\r\nWhatsNew=No\r\nLogo=No\r\n");
+    return StartAndSettle();
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> out;
+    for (int i = 0; i < form->FoldersTree.Items().Count(); ++i) out.push_back(form->FoldersTree.Items().Item(i).Text);
+    return out;
+  }
+};
+
+TEST(FolderNames, ByKindOfPath) {
+  struct Row {
+    const char* path;
+    const char* name;
+  } rows[] = {
+      {"C:\\Program Files\\Games", "Games"},
+      {"\\\\SERVER\\share\\docs", "docs на SERVER"},
+      {"\\\\SERVER\\share", "share на SERVER"},
+      {"D:\\", "D:\\"},
+      {"D:", "D:"},
+      {"C:\\Документы", "Документы"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(TMainForm::FolderDisplayName(row.path), row.name) << row.path;
+}
+
+TEST_F(Folders, AddedFirstDuplicatesAndUnstorablePathsRefused) {
+  TMainForm& f = Ready();
+  dialogs.chosenFolders = {std::string("C:\\Program Files\\Games"), std::string("\\\\SERVER\\share\\docs"),
+                           std::string("c:\\program files\\games"), std::nullopt, std::string("C:\\日本")};
+  for (int i = 0; i < 5; ++i) f.AddfoldBtn.Click();
+  ASSERT_EQ(dialogs.folderRequests.size(), 5u);
+  EXPECT_EQ(dialogs.folderRequests[0].caption, "Добавить каталог");
+  EXPECT_EQ(dialogs.folderRequests[0].title, "Текущий каталог...");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"docs на SERVER", "Games"}));
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].text, "Ошибка! Папка \"games\" уже существует.");
+  EXPECT_NE(dialogs.shown[1].text.find("Windows-1251"), std::string::npos);
+  const fw::TreeNode& games = f.FoldersTree.Items().Item(1);
+  EXPECT_EQ(games.Data1, "FolderLink");
+  EXPECT_EQ(games.Data2, "C:\\Program Files\\Games");
+  EXPECT_EQ(games.ImageIndex, kFolderImage);
+  EXPECT_TRUE(games.Checked);
+  EXPECT_TRUE(f.FoldersPage.Visible());
+}
+
+TEST_F(Folders, RemovingOneOrThoseThatAreGone) {
+  TMainForm& f = Ready();
+  os.PutFolder("C:\\Here");
+  os.PutFolder("D:\\Data");
+  os.silentPrefixes = {"F:\\"};
+  for (const char* p : {"C:\\Here", "C:\\Gone", "\\\\nosuchhost\\share\\x", "E:\\Unplugged", "F:\\Sleeping",
+                        "D:\\Data\\Deleted", "D:\\Data"})
+    f.AddFolder(p);
+  ASSERT_EQ(f.FoldersTree.Items().Count(), 7);
+  f.DeletedFoldMenuItem->Click();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Data", "Sleeping", "Unplugged", "x на nosuchhost", "Here"}));
+
+  // One by one: the menu names the selected folder; Delete does the same.
+  f.FoldersTree.SelectFromUser(&f.FoldersTree.Items().Item(0));
+  app.onPopup = [&](fw::PopupMenu& menu) { return &menu.Items.Item(0); };
+  f.RemFoldBtn.Click();
+  ASSERT_FALSE(app.popups.empty());
+  EXPECT_EQ(app.popups.back().captions[0], " Выбранную папку \"Data\" из списка");
+  EXPECT_EQ(Names().front(), "Sleeping");
+  f.FoldersTree.SelectFromUser(&f.FoldersTree.Items().Item(0));
+  f.FoldersTree.KeyDownFromUser(46);
+  EXPECT_EQ(Names().front(), "Unplugged");
+
+  // Dragging the last onto the first puts it on top.
+  fw::TreeNode& last = f.FoldersTree.Items().Item(f.FoldersTree.Items().Count() - 1);
+  f.FoldersTree.DragDropFromUser(last, &f.FoldersTree.Items().Item(0));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Here", "Unplugged", "x на nosuchhost"}));
+  EXPECT_EQ(os.deleteCalls, std::vector<std::string>{}) << "no file is touched";
+}
+
+class LinkCheckAtStart : public ::testing::Test, public AppFixture {};
+
+TEST_F(LinkCheckAtStart, RemovesOnlyWhatIsPlainlyGoneAndSaysSoInReverseOrder) {
+  os.PutFile("C:\\Tools\\b.exe", "MZ");
+  os.PutFile("D:\\Other\\file.txt", "");  // drive D: answers
+  os.silentPrefixes = {"F:\\"};
+  const std::string data = Path("Data\\");
+  struct Link {
+    const char* name;
+    const char* target;
+    bool stays;
+  } links[] = {
+      {"A", "C:\\Tools\\a.exe", false},
+      {"B", "C:\\Tools\\b.exe", true},
+      {"C", "D:\\Gone\\c.exe", false},
+      {"D", "\\\\nosuchhost\\share\\d.exe", true},
+      {"E", "E:\\Unplugged\\e.exe", true},
+      {"F", "F:\\Sleeping\\f.exe", true},
+  };
+  std::vector<formats::TreeNodeData> roots;
+  for (const Link& l : links) {
+    formats::TreeNodeData n;
+    n.text = l.name;
+    n.data1 = "ProgLink";
+    n.data2 = l.target;
+    n.checkboxType = 1;
+    n.checked = true;
+    roots.push_back(n);
+    os.PutFile(data + l.name + ".lnk", "shortcut");
+  }
+  formats::TreeNodeData group;
+  group.text = "G";
+  group.data1 = "Group";
+  formats::TreeNodeData inside = roots[0];
+  inside.text = "In";
+  group.children = {inside};
+  roots.push_back(group);
+  os.PutFile(data + "In.lnk", "shortcut");
+  os.PutFile(data + "links.dat", formats::EncodeTree(roots));
+  Ini("[View]\r\nWhatsNew=No\r\nLogo=No\r\nCheckLinks=Yes\r\n");
+  TMainForm& f = StartAndSettle();
+  app.Advance(10000);
+
+  std::vector<std::string> left;
+  for (const fw::TreeNode* n : f.LinksTree.Items().Flat()) left.push_back(n->Text);
+  EXPECT_EQ(left, (std::vector<std::string>{"B", "D", "E", "F", "G"})) << "the emptied group stays";
+  for (const Link& l : links) EXPECT_EQ(os.FileExists(data + l.name + ".lnk"), l.stays) << l.name;
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text,
+            "ВНИМАНИЕ! Были удалены ярлыки с ошибками.\n\r\n\r\"In\";\"C\";\"A\";");
+  EXPECT_EQ(dialogs.shown[0].kind, fw::MsgKind::Warning);
+  EXPECT_TRUE(f.Form.Visible());
+  EXPECT_TRUE(f.ItemsPage.Visible());
+  bool errorBalloon = false;
+  for (const auto& b : app.balloonLog)
+    errorBalloon |= b && b->text == "Были удалены ярлыки с ошибками" && b->icon == fw::BalloonIcon::Error;
+  EXPECT_TRUE(errorBalloon);
+}
+
+TEST_F(LinkCheckAtStart, UntickedOrAllPresentChangesNothing) {
+  for (const char* setting : {"No", "Yes"}) {
+    SCOPED_TRACE(setting);
+    AppFixture fresh;
+    formats::TreeNodeData n;
+    n.text = "A";
+    n.data1 = "ProgLink";
+    n.data2 = std::string(setting) == "No" ? "C:\\gone.exe" : "C:\\here.exe";
+    fresh.os.PutFile("C:\\here.exe", "MZ");
+    fresh.os.PutFile(fresh.Path("Data\\links.dat"), formats::EncodeTree({n}));
+    fresh.Ini(std::string("[View]\r\nWhatsNew=No\r\nLogo=No\r\nCheckLinks=") + setting + "\r\n");
+    TMainForm& f = fresh.StartAndSettle();
+    EXPECT_EQ(f.LinksTree.Items().Count(), 1);
+    EXPECT_TRUE(fresh.dialogs.shown.empty());
+  }
+}
+
+}  // namespace
