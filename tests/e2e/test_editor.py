@@ -231,5 +231,103 @@ class CreateLinks(EditorCase):
                          ["group Игры", "separator", "link Один | %s |  | normal" % target])
 
 
+class FavouriteFolders(EditorCase):
+    def add_folder(self, options, path):
+        self.click_control(options, "Button", "Добавить")
+        dialog = bench.wait_for_window(lambda w: w.exe.lower() == "stavlo.exe" and w.visible
+                                       and w.title == "Добавить каталог", 15, "the folder dialog")
+        edit = [c for c in bench.text(dialog.hwnd) if c["class"] == "Edit" and c["visible"]]
+        self.assertTrue(edit, "the folder dialog has a field for the path")
+        bench.click(*center(edit[0]["rect"]))
+        bench.key("a", hold=("ctrl",))
+        bench.type_text(path)
+        self.folder.screenshot("folder-dialog")
+        bench.key("Return")
+        bench.wait_for_no_window(lambda w: w.hwnd == dialog.hwnd and w.visible, 10, "folder dialog closed")
+
+    def test_folders_added_once_removed_and_cleaned_out(self):
+        kept = bench.drive_c() / "stavlo-e2e-folders"
+        for name in ("Проекты", "Архив", "Старое"):
+            (kept / name).mkdir(parents=True, exist_ok=True)
+        self.addCleanup(__import__("shutil").rmtree, kept, True)
+        settings = dict(self.SETTINGS, View=dict(self.SETTINGS["View"], HotFolders="Yes"))
+        self.start(settings)
+        options = self.open_options()
+        self.show_page(options, 3)
+        win = lambda name: bench.windows_path(kept / name)
+        for name in ("Проекты", "Архив", "Старое"):
+            self.add_folder(options, win(name))
+        # The same folder again, in other letters' case.
+        self.add_folder(options, win("Проекты").upper())
+        box, said = self.error_box("the duplicate error")
+        self.assertIn('Ошибка! Папка "ПРОЕКТЫ" уже существует.', said)
+        bench.click_button(box.hwnd, "OK")
+        bench.wait_for_no_window(lambda w: w.hwnd == box.hwnd and w.visible, 10, "error box closed")
+        folders = self.control(options, "SysTreeView32", None, nth=0)
+        items = bench.tree_items(folders["hwnd"])
+        self.assertEqual(len(items), 3)
+        # The first (Старое) removed with the Delete key.
+        bench.click(*center(items[0]["rect"]))
+        bench.key("Delete")
+        bench.wait_until(lambda: len(bench.tree_items(folders["hwnd"])) == 2, 5, "folder removed")
+        self.folder.screenshot("folders-page")
+        self.press_ok(options)
+        saved = decode(self.folder.read_bytes("Data/folders.dat"))
+        self.assertEqual([(n["text"], n["data2"]) for n in saved],
+                         [("Архив", win("Архив")), ("Проекты", win("Проекты"))])
+
+        # Gone folders go, a share and an absent drive stay.
+        (kept / "Архив").rmdir()
+        options = self.open_options()
+        self.show_page(options, 3)
+        folders = self.control(options, "SysTreeView32", None, nth=0)
+        items = bench.tree_items(folders["hwnd"])
+        bench.click(*center(items[0]["rect"]), button=3)
+        bench.wait_until(visible_menus, 5, "the folders' context menu")
+        self.folder.screenshot("folders-context-menu")
+        bench.key("Up")
+        bench.key("Return")
+        bench.wait_until(lambda: len(bench.tree_items(folders["hwnd"])) == 1, 5, "gone folder removed")
+        self.press_ok(options)
+        saved = decode(self.folder.read_bytes("Data/folders.dat"))
+        self.assertEqual([n["text"] for n in saved], ["Проекты"])
+
+
+class LinkCheck(EditorCase):
+    def test_only_plainly_missing_targets_are_removed_at_start_up(self):
+        names = {k: self.recorder("rec_%s.exe" % k.lower()) for k in "ABC"}
+        self.lay_out([
+            "link A | %s" % names["A"],
+            "link B | %s | --b" % names["B"],
+            "link C | %s" % names["C"],
+            "link D | \\\\nosuchhost\\share\\d.exe",
+            "link E | Q:\\nothing\\e.exe",
+        ])
+        for k in "AC":
+            (self.files / ("rec_%s.exe" % k.lower())).unlink()
+        settings = dict(self.SETTINGS, View=dict(self.SETTINGS["View"], CheckLinks="Yes"))
+        self.folder.write_ini(settings)
+        started = time.monotonic()
+        self.folder.start()
+        box, said = self.error_box("the link check's warning")
+        took = time.monotonic() - started
+        print("link check: warning %.1f s after the start" % took)
+        self.assertIn('"C";"A";', said)
+        self.assertIn("ВНИМАНИЕ! Были удалены ярлыки с ошибками.", said)
+        self.folder.screenshot("link-check-warning")
+        for k, gone in (("A", True), ("B", False), ("C", True), ("D", False), ("E", False)):
+            self.assertEqual(self.folder.exists("Data/%s.lnk" % k), not gone, k)
+        bench.click_button(box.hwnd, "OK")
+        options = bench.wait_for_window(own("TMainForm", visible=True), 10, "options window shown by the check")
+        self.press_ok(options)
+        self.assertEqual([line.split(" |")[0] for line in self.links_as_listed()], ["link B", "link D", "link E"])
+        # The menu works at once, and B still starts.
+        self.open_menu(*self.AT)
+        before = len(self.records())
+        self.keys(["Down", "Return"])
+        record = bench.wait_until(lambda: self.records()[before:], 10, "B started")[0]
+        self.assertEqual(split_command_line(record["command_line"])[1], "--b")
+
+
 if __name__ == "__main__":
     unittest.main()

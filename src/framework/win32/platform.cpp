@@ -97,7 +97,8 @@ class Win32Dialogs : public fw::Dialogs {
     if (app_.MainForm && app_.MainForm->Realized() && app_.MainForm->Visible())
       info.hwndOwner = reinterpret_cast<HWND>(app_.MainForm->Handle());
     info.lpszTitle = wideTitle.c_str();
-    info.ulFlags = BIF_RETURNONLYFSDIRS;
+    // The edit box lets a path be typed or pasted as well as picked.
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX;
     // The dialog's own caption is set once it exists.
     info.lpfn = [](HWND dialog, UINT msg, LPARAM, LPARAM data) -> int {
       if (msg == BFFM_INITIALIZED) SetWindowTextW(dialog, reinterpret_cast<const wchar_t*>(data));
