@@ -750,6 +750,27 @@ TEST_F(OptionsControls, PagesUseTahomaAndEditsTakeNoMoreThanTheirLength) {
     EXPECT_STREQ(page.lfFaceName, ncm.lfMessageFont.lfFaceName);
   }
   EXPECT_EQ(FontOf(WindowOf(edit)).lfHeight, page.lfHeight);
+  // The longest captions of the options window fit their boxes beside the
+  // box and its gap.
+  struct Fit {
+    const wchar_t* caption;
+    int width;
+  } fits[] = {
+      {L" Минимизация окон по SHIFT+CTRL+левая кнопка мыши", 310},
+      {L" Вызывать по левому клику на иконке в SystemTray", 310},
+      {L" Не показывать подменю если список документов пуст", 320},
+      {L" Показывать программы во второй части меню  ", 300},
+  };
+  {
+    win32::WindowDc dc(WindowOf(check));
+    HGDIOBJ old = SelectObject(dc.Get(), reinterpret_cast<HFONT>(SendMessageW(WindowOf(check), WM_GETFONT, 0, 0)));
+    for (const Fit& fit : fits) {
+      SIZE size{};
+      GetTextExtentPoint32W(dc.Get(), fit.caption, lstrlenW(fit.caption), &size);
+      EXPECT_LE(size.cx + GetSystemMetrics(SM_CXMENUCHECK) + 6, fit.width) << win32::Narrow(fit.caption);
+    }
+    SelectObject(dc.Get(), old);
+  }
 
   HWND editWnd = WindowOf(edit);
   EXPECT_EQ(SendMessageW(editWnd, EM_GETLIMITTEXT, 0, 0), 5);
