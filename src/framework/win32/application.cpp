@@ -118,6 +118,13 @@ void Win32Application::Dispatch(MSG& m) {
   if (MainForm && MainForm->Realized() && MainForm->Visible()) {
     HWND main = reinterpret_cast<HWND>(MainForm->Handle());
     if (m.message == WM_KEYDOWN && (m.hwnd == main || IsChild(main, m.hwnd)) && ShortCutKey(m)) return;
+    // Shift+F10 asks for the context menu as the menu key does; Wine's
+    // controls leave it unanswered.
+    if (m.message == WM_SYSKEYDOWN && m.wParam == VK_F10 && !(HIWORD(m.lParam) & KF_ALTDOWN) &&
+        GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0 && IsChild(main, m.hwnd)) {
+      SendMessageW(m.hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m.hwnd), -1);
+      return;
+    }
     if (IsDialogMessageW(main, &m)) return;
   }
   TranslateMessage(&m);

@@ -1,9 +1,11 @@
 // Forms and their controls over real windows.
 #include <windows.h>
+#include <windowsx.h>
 #include <commctrl.h>
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "framework/tree_view.h"
 #include "framework/win32/handles.h"
 #include "framework/win32/images.h"
+#include "framework/win32/key_names.h"
 #include "framework/win32/popup_menus.h"
 #include "framework/win32/win32_application.h"
 #include "framework/win32/win32_platform.h"
@@ -44,7 +47,14 @@ struct FormPeer : fw::Peer {
   };
   std::map<const fw::ImageList*, SharedImages> systemImages;
   SystemImageList checkBoxImages;  // shared by the trees
-  Font font, headerFont;
+  Font font, headerFont, linkFont;
+  // One tooltip window for the form's hinted controls, owned by the form's
+  // window, which destroys it; the hint each control's tool shows.
+  HWND tooltip = nullptr;
+  // The child that had the keyboard when the window went to the background
+  // (a popup menu, a message box), given it back on return.
+  HWND lastFocus = nullptr;
+  std::map<const fw::Control*, std::wstring> hints;
   Brush tabBodyBrush;
   Icon windowIcon;
   COLORREF tabBodyColor = 0;
@@ -296,6 +306,244 @@ void DrawListItem(FormPeer& peer, const DRAWITEMSTRUCT& di, fw::ListBox& list) {
   if (di.itemState & ODS_FOCUS) DrawFocusRect(di.hDC, &di.rcItem);
 }
 
+int CALLBACK NoteFontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool FontInstalled(const wchar_t* face) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
+  bool found = false;
+  WindowDc screen(nullptr);
+  EnumFontFamiliesExW(screen.Get(), &wanted, &NoteFontFound, reinterpret_cast<LPARAM>(&found), 0);
+  return found;
+}
+
+// The pages' font: Tahoma 8 pt where it is installed, else the system's
+// message font; the header band's is the same face, bold, 13 px; links are
+// the pages' font underlined.
+void MakeFonts(FormPeer& peer) {
+  NONCLIENTMETRICSW ncm{};
+  ncm.cbSize = sizeof(ncm);
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
+  LOGFONTW page = ncm.lfMessageFont;
+  if (FontInstalled(L"Tahoma")) {
+    WindowDc screen(nullptr);
+    page = LOGFONTW{};
+    page.lfHeight = -MulDiv(8, GetDeviceCaps(screen.Get(), LOGPIXELSY), 72);
+    page.lfWeight = FW_NORMAL;
+    page.lfCharSet = DEFAULT_CHARSET;
+    page.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    page.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    page.lfQuality = DEFAULT_QUALITY;
+    page.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
+    lstrcpynW(page.lfFaceName, L"Tahoma", LF_FACESIZE);
+  }
+  peer.font = Font(CreateFontIndirectW(&page));
+  LOGFONTW header = page;
+  header.lfWeight = FW_BOLD;
+  header.lfHeight = -13;
+  peer.headerFont = Font(CreateFontIndirectW(&header));
+  LOGFONTW link = page;
+  link.lfUnderline = TRUE;
+  peer.linkFont = Font(CreateFontIndirectW(&link));
+}
+
+// The control's tool in the form's tooltip follows its hint: added, changed
+// or taken away.
+void UpdateHint(FormPeer& peer, const fw::Control& c, HWND hwnd) {
+  std::wstring text = Wide(c.Hint);
+  auto known = peer.hints.find(&c);
+  if (known == peer.hints.end() ? text.empty() : known->second == text) return;
+  if (!peer.tooltip) {
+    peer.tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, peer.hwnd, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    if (!peer.tooltip) return;
+    // Long hints wrap rather than run off the screen.
+    SendMessageW(peer.tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
+  }
+  // The size the version 5 controls know; the later ones take it too.
+  TOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = peer.hwnd;
+  tool.uId = reinterpret_cast<UINT_PTR>(hwnd);
+  tool.lpszText = text.data();
+  if (text.empty()) {
+    SendMessageW(peer.tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    peer.hints.erase(known);
+    return;
+  }
+  if (known != peer.hints.end()) {
+    SendMessageW(peer.tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    known->second = text;
+    return;
+  }
+  // A label lets the mouse through to its parent unless it notifies.
+  if (c.Kind() == fw::ControlKind::Label)
+    SetWindowLongPtrW(hwnd, GWL_STYLE, GetWindowLongPtrW(hwnd, GWL_STYLE) | SS_NOTIFY);
+  if (SendMessageW(peer.tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) peer.hints[&c] = text;
+}
+
+// The control whose window this is, or null.
+fw::Control* ControlOfWindow(FormPeer& peer, HWND hwnd) {
+  if (!hwnd || GetParent(hwnd) != peer.hwnd) return nullptr;
+  auto it = peer.controlsById.find(GetDlgCtrlID(hwnd));
+  return it != peer.controlsById.end() && peer.windows[it->second] == hwnd ? it->second : nullptr;
+}
+
+// The item at a point of the screen when the point is on its image, text or
+// box; null elsewhere (on the lines, the button, right of the text).
+HTREEITEM ItemAt(HWND tree, POINT screen, UINT* flags = nullptr) {
+  TVHITTESTINFO hit{};
+  hit.pt = screen;
+  ScreenToClient(tree, &hit.pt);
+  auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  if (flags) *flags = hit.flags;
+  return item && (hit.flags & TVHT_ONITEM) ? item : nullptr;
+}
+
+// Where the mouse was for the message being handled.
+POINT MessagePoint() {
+  DWORD pos = GetMessagePos();
+  return POINT{GET_X_LPARAM(pos), GET_Y_LPARAM(pos)};
+}
+
+// A push button with the caption left of a small arrow pointing down, drawn
+// as the system draws its buttons.
+void DrawDropDownButton(FormPeer& peer, const DRAWITEMSTRUCT& di, const std::wstring& caption) {
+  RECT r = di.rcItem;
+  const bool pressed = (di.itemState & ODS_SELECTED) != 0;
+  const bool disabled = (di.itemState & ODS_DISABLED) != 0;
+  DrawFrameControl(di.hDC, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+  constexpr int kArrowWidth = 7, kArrowRight = 8;
+  RECT text = r;
+  text.left += 4;
+  text.right -= kArrowRight + kArrowWidth + 2;
+  const int shift = pressed ? 1 : 0;
+  OffsetRect(&text, shift, shift);
+  HGDIOBJ old = SelectObject(di.hDC, peer.font.Get());
+  SetBkMode(di.hDC, TRANSPARENT);
+  const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  if (disabled) {
+    // The engraved look of a disabled caption.
+    RECT light = text;
+    OffsetRect(&light, 1, 1);
+    SetTextColor(di.hDC, GetSysColor(COLOR_BTNHIGHLIGHT));
+    DrawTextW(di.hDC, caption.c_str(), -1, &light, format);
+    SetTextColor(di.hDC, GetSysColor(COLOR_BTNSHADOW));
+  } else {
+    SetTextColor(di.hDC, GetSysColor(COLOR_BTNTEXT));
+  }
+  DrawTextW(di.hDC, caption.c_str(), -1, &text, format);
+  SelectObject(di.hDC, old);
+  const int left = r.right - kArrowRight - kArrowWidth + shift;
+  const int top = (r.top + r.bottom) / 2 - 2 + shift;
+  HBRUSH ink = GetSysColorBrush(disabled ? COLOR_BTNSHADOW : COLOR_BTNTEXT);
+  for (int row = 0; row < (kArrowWidth + 1) / 2; ++row) {
+    RECT line{left + row, top + row, left + kArrowWidth - row, top + row + 1};
+    FillRect(di.hDC, &line, ink);
+  }
+  if ((di.itemState & ODS_FOCUS) && !(di.itemState & ODS_NOFOCUSRECT)) {
+    RECT focus = r;
+    InflateRect(&focus, -4, -4);
+    DrawFocusRect(di.hDC, &focus);
+  }
+}
+
+// Makes the item the tree's selection, as a click on it would; the tree
+// reports the move (TVN_SELCHANGED), which reaches the model.
+void SelectItem(HWND tree, HTREEITEM item) {
+  if (item && reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)) != item)
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+}
+
+// What the tree control tells of the user's doings, outside the backend's refills.
+LRESULT TreeNotify(fw::TreeView& view, const NMHDR& hdr) {
+  HWND tree = hdr.hwndFrom;
+  switch (hdr.code) {
+    case TVN_SELCHANGEDW:
+      view.SelectFromUser(NodeOf(tree, reinterpret_cast<const NMTREEVIEWW&>(hdr).itemNew.hItem));
+      return 0;
+    case NM_CLICK: {
+      // Sent before the tree moves its selection: the clicked node is made
+      // the selection here, so the handler sees it selected.
+      UINT flags = 0;
+      HTREEITEM item = ItemAt(tree, MessagePoint(), &flags);
+      // The check boxes are our own state images: a click on one ticks it
+      // and leaves the selection where it was.
+      if (item && (flags & TVHT_ONITEMSTATEICON)) {
+        ToggleTick(tree, item);
+        item = nullptr;
+      }
+      SelectItem(tree, item);
+      view.ClickFromUser(NodeOf(tree, item));
+      // The handler may have refilled the tree, so the tree's own handling of
+      // the click (selecting what we selected) must not use the item it hit.
+      return item ? 1 : 0;
+    }
+    case NM_RCLICK: {
+      const POINT at = MessagePoint();
+      HTREEITEM item = ItemAt(tree, at);
+      SelectItem(tree, item);
+      view.ContextClickFromUser(NodeOf(tree, item), {at.x, at.y});
+      return 1;  // handled: no WM_CONTEXTMENU after it
+    }
+    case TVN_KEYDOWN: {
+      const UINT key = reinterpret_cast<const NMTVKEYDOWN&>(hdr).wVKey;
+      const std::string shortCut = ShortCutTextNow(key);
+      // A shortcut's key is not also the start of an incremental search.
+      if (!shortCut.empty() && view.ShortCutFromUser(shortCut)) return 1;
+      view.KeyDownFromUser(static_cast<uint16_t>(key));
+      if (key == VK_SPACE) {
+        ToggleTick(tree, reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)));
+        return 1;  // handled: no incremental search for the blank
+      }
+      return 0;
+    }
+    default: return 0;
+  }
+}
+
+// WM_CONTEXTMENU from a child window: a tree opens its menu at the node
+// clicked, or for the menu key under the selected node; other controls at the
+// point clicked, or for the key at their top-left corner. False when the
+// control has no menu to open.
+bool ContextMenuOf(FormPeer& peer, HWND from, LPARAM lp) {
+  fw::Control* c = ControlOfWindow(peer, from);
+  if (!c) return false;
+  const bool byKey = lp == static_cast<LPARAM>(-1);
+  POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  if (c->Kind() == fw::ControlKind::TreeView) {
+    HTREEITEM item = nullptr;
+    if (byKey) {
+      item = reinterpret_cast<HTREEITEM>(SendMessageW(from, TVM_GETNEXTITEM, TVGN_CARET, 0));
+      // TVM_GETITEMRECT takes the item in the rectangle it fills.
+      RECT r{};
+      static_assert(sizeof(HTREEITEM) <= sizeof(RECT), "the item fits the rectangle");
+      std::memcpy(&r, &item, sizeof item);
+      if (!item || !SendMessageW(from, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r))) r = RECT{};
+      at = POINT{r.left, r.bottom};
+      ClientToScreen(from, &at);
+    } else {
+      item = ItemAt(from, at);
+      SelectItem(from, item);
+    }
+    static_cast<fw::TreeView*>(c)->ContextClickFromUser(NodeOf(from, item), {at.x, at.y});
+    return true;
+  }
+  if (!c->ContextMenu) return false;
+  if (byKey) {
+    const fw::Point corner = c->ScreenPoint({0, 0});
+    at = POINT{corner.x, corner.y};
+  }
+  c->ContextMenu->Popup({at.x, at.y});
+  return true;
+}
+
 }  // namespace
 
 void Win32Application::RealizeForm(fw::Form& form) {
@@ -316,15 +564,7 @@ void Win32Application::RealizeForm(fw::Form& form) {
     wc.lpszClassName = cls.c_str();
     RegisterClassExW(&wc);
   }
-  NONCLIENTMETRICSW ncm{};
-  ncm.cbSize = sizeof(ncm);
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
-  peer->font = Font(CreateFontIndirectW(&ncm.lfMessageFont));
-  LOGFONTW header = ncm.lfMessageFont;
-  header.lfWeight = FW_BOLD;
-  header.lfHeight = -13;
-  lstrcpynW(header.lfFaceName, L"Tahoma", LF_FACESIZE);
-  peer->headerFont = Font(CreateFontIndirectW(&header));
+  MakeFonts(*peer);
 
   DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   if (!form.SystemMenuOnly) style |= WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
@@ -368,14 +608,20 @@ void Win32Application::CreateControls(FormPeer& peer, fw::Control& parent) {
     switch (c->Kind()) {
       case fw::ControlKind::Panel: break;  // groups its children only
       case fw::ControlKind::GroupBox: cls = L"BUTTON"; style |= BS_GROUPBOX; break;
-      case fw::ControlKind::Label:
+      case fw::ControlKind::Label: {
+        auto* label = static_cast<fw::Label*>(c);
         cls = L"STATIC";
-        style |= static_cast<fw::Label*>(c)->Header ? SS_OWNERDRAW : SS_LEFT | SS_NOPREFIX;
+        style |= label->Header ? SS_OWNERDRAW : SS_LEFT | SS_NOPREFIX;
+        if (label->Link) style |= SS_NOTIFY;
         break;
-      case fw::ControlKind::Button:
+      }
+      case fw::ControlKind::Button: {
+        auto* button = static_cast<fw::Button*>(c);
         cls = L"BUTTON";
-        style |= WS_TABSTOP | (static_cast<fw::Button*>(c)->Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        // A drop-down button draws its arrow itself.
+        style |= WS_TABSTOP | (button->DropDown ? BS_OWNERDRAW : button->Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         break;
+      }
       case fw::ControlKind::CheckBox: cls = L"BUTTON"; style |= WS_TABSTOP | BS_AUTOCHECKBOX; break;
       case fw::ControlKind::ComboBox: cls = L"COMBOBOX"; style |= CBS_DROPDOWNLIST | WS_VSCROLL; break;
       case fw::ControlKind::Edit: {
@@ -398,11 +644,16 @@ void Win32Application::CreateControls(FormPeer& peer, fw::Control& parent) {
         style |= WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS;
         exStyle |= WS_EX_CLIENTEDGE;
         break;
-      case fw::ControlKind::TreeView:
+      case fw::ControlKind::TreeView: {
+        auto* view = static_cast<fw::TreeView*>(c);
         cls = WC_TREEVIEWW;
-        style |= WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+        style |= WS_TABSTOP | TVS_SHOWSELALWAYS;
+        if (view->ShowLines) style |= TVS_HASLINES | TVS_LINESATROOT;
+        if (view->ShowButtons) style |= TVS_HASBUTTONS;
+        if (view->HotTrack) style |= TVS_TRACKSELECT;
         exStyle |= WS_EX_CLIENTEDGE;
         break;
+      }
       case fw::ControlKind::Form: break;
     }
     if (cls) {
@@ -412,7 +663,8 @@ void Win32Application::CreateControls(FormPeer& peer, fw::Control& parent) {
                                   c->Bounds().width, c->Bounds().height, peer.hwnd,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                   GetModuleHandleW(nullptr), nullptr);
-      SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(peer.font.Get()), FALSE);
+      const bool link = c->Kind() == fw::ControlKind::Label && static_cast<fw::Label*>(c)->Link;
+      SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>((link ? peer.linkFont : peer.font).Get()), FALSE);
       peer.controlsById[id] = c;
       peer.windows[c] = hwnd;
       c->peer = std::make_unique<ControlPeer>(hwnd);
@@ -460,6 +712,7 @@ void Win32Application::Sync(FormPeer& peer, fw::Control& c) {
     if (c.Kind() != fw::ControlKind::ComboBox && c.Kind() != fw::ControlKind::ListBox && text != current)
       SetWindowTextW(hwnd, text.c_str());
     EnableWindow(hwnd, c.Enabled());
+    UpdateHint(peer, c, hwnd);
     switch (c.Kind()) {
       case fw::ControlKind::CheckBox:
         SendMessageW(hwnd, BM_SETCHECK, static_cast<fw::CheckBox&>(c).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -482,6 +735,11 @@ void Win32Application::Sync(FormPeer& peer, fw::Control& c) {
             SendMessageW(hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item.text).c_str()));
         }
         SendMessageW(hwnd, LB_SETCURSEL, list.ItemIndex(), 0);
+        break;
+      }
+      case fw::ControlKind::Edit: {
+        const int limit = static_cast<fw::Edit&>(c).MaxLength;
+        if (limit > 0 && SendMessageW(hwnd, EM_GETLIMITTEXT, 0, 0) != limit) SendMessageW(hwnd, EM_LIMITTEXT, limit, 0);
         break;
       }
       case fw::ControlKind::TabControl:
@@ -611,6 +869,9 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
         case fw::ControlKind::Button:
           if (code == BN_CLICKED) static_cast<fw::Button*>(c)->Click();
           return 0;
+        case fw::ControlKind::Label:
+          if (code == STN_CLICKED) static_cast<fw::Label*>(c)->Click();
+          return 0;
         case fw::ControlKind::CheckBox:
           if (code == BN_CLICKED) {
             auto* box = static_cast<fw::CheckBox*>(c);
@@ -659,22 +920,8 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
         }
         return 0;
       }
-      if (it != peer.controlsById.end() && it->second->Kind() == fw::ControlKind::TreeView && !peer.fillingTree) {
-        auto& view = *static_cast<fw::TreeView*>(it->second);
-        if (hdr->code == TVN_SELCHANGEDW) {
-          view.Select(NodeOf(hdr->hwndFrom, reinterpret_cast<NMTREEVIEWW*>(lp)->itemNew.hItem));
-        } else if (hdr->code == NM_CLICK) {
-          // The check boxes are our own state images: a click on one ticks it.
-          TVHITTESTINFO hit{};
-          GetCursorPos(&hit.pt);
-          ScreenToClient(hdr->hwndFrom, &hit.pt);
-          auto item = reinterpret_cast<HTREEITEM>(SendMessageW(hdr->hwndFrom, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-          if (item && (hit.flags & TVHT_ONITEMSTATEICON)) ToggleTick(hdr->hwndFrom, item);
-        } else if (hdr->code == TVN_KEYDOWN && reinterpret_cast<NMTVKEYDOWN*>(lp)->wVKey == VK_SPACE) {
-          ToggleTick(hdr->hwndFrom, reinterpret_cast<HTREEITEM>(SendMessageW(hdr->hwndFrom, TVM_GETNEXTITEM, TVGN_CARET, 0)));
-          return 1;  // handled: no incremental search for the blank
-        }
-      }
+      if (it != peer.controlsById.end() && it->second->Kind() == fw::ControlKind::TreeView && !peer.fillingTree)
+        return TreeNotify(*static_cast<fw::TreeView*>(it->second), *hdr);
       break;
     }
     case WM_MEASUREITEM:
@@ -686,18 +933,27 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
       auto it = peer.controlsById.find(static_cast<int>(di->CtlID));
       if (it == peer.controlsById.end()) break;
       if (it->second->Kind() == fw::ControlKind::Label) DrawHeader(peer, *di, Wide(it->second->Caption()));
+      if (it->second->Kind() == fw::ControlKind::Button) DrawDropDownButton(peer, *di, Wide(it->second->Caption()));
       if (it->second->Kind() == fw::ControlKind::ListBox) DrawListItem(peer, *di, *static_cast<fw::ListBox*>(it->second));
       return TRUE;
     }
     case WM_CTLCOLORSTATIC: {
-      // Controls on a tab page take the page's colour, which the theme may
-      // paint lighter than the window's.
       auto it = peer.controlsById.find(GetDlgCtrlID(reinterpret_cast<HWND>(lp)));
       if (it == peer.controlsById.end()) break;
-      const fw::Control* tabs = it->second->Parent();
+      const fw::Control& c = *it->second;
+      const bool link = c.Kind() == fw::ControlKind::Label && static_cast<const fw::Label&>(c).Link;
+      HDC dc = reinterpret_cast<HDC>(wp);
+      // Controls on a tab page take the page's colour, which the theme may
+      // paint lighter than the window's.
+      const fw::Control* tabs = c.Parent();
       while (tabs && tabs->Kind() != fw::ControlKind::TabControl) tabs = tabs->Parent();
       HWND tab = tabs ? WindowOf(*tabs) : nullptr;
-      if (!tab) break;
+      if (!tab && !link) break;
+      if (link) SetTextColor(dc, RGB(0, 0, 255));
+      if (!tab) {
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      }
       if (!peer.tabBodyBrush) {
         RECT rc;
         GetClientRect(tab, &rc);
@@ -711,9 +967,33 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
         SelectObject(mem.Get(), old);
         peer.tabBodyBrush = Brush(CreateSolidBrush(peer.tabBodyColor));
       }
-      SetBkColor(reinterpret_cast<HDC>(wp), peer.tabBodyColor);
+      SetBkColor(dc, peer.tabBodyColor);
       return reinterpret_cast<LRESULT>(peer.tabBodyBrush.Get());
     }
+    case WM_SETCURSOR: {
+      // The hand over a link, as over one in a browser.
+      fw::Control* c = ControlOfWindow(peer, reinterpret_cast<HWND>(wp));
+      if (c && c->Kind() == fw::ControlKind::Label && static_cast<fw::Label*>(c)->Link && LOWORD(lp) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+      }
+      break;
+    }
+    case WM_ACTIVATE:
+      // The window is no dialog: the system would give the keyboard to the
+      // window itself on return, not to the control that had it.
+      if (LOWORD(wp) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(peer.hwnd, focus)) peer.lastFocus = focus;
+      } else if (!HIWORD(wp) && peer.lastFocus && IsWindow(peer.lastFocus) && IsChild(peer.hwnd, peer.lastFocus) &&
+                 IsWindowVisible(peer.lastFocus) && IsWindowEnabled(peer.lastFocus)) {
+        SetFocus(peer.lastFocus);
+        return 0;
+      }
+      break;
+    case WM_CONTEXTMENU:
+      if (ContextMenuOf(peer, reinterpret_cast<HWND>(wp), lp)) return 0;
+      break;
     case WM_MOVE: {
       RECT r;
       GetWindowRect(peer.hwnd, &r);
