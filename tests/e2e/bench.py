@@ -466,8 +466,12 @@ def click(x, y, button=1, hold=()):
 
 
 def type_text(text):
-    """Types text as a user would, key by key (xdotool maps letters it lacks, such as Cyrillic)."""
-    _input((), ["type", "--delay", "40", text])
+    """Types text as a user would, key by key. Letters the X keyboard map lacks
+    (Cyrillic) xdotool maps onto a spare key for each press; typed fast, Wine
+    sometimes sees the key before its new meaning and drops the letter, so those
+    go slower."""
+    delay = 40 if text.isascii() else 120
+    _input((), ["type", "--delay", str(delay), "--", text])
 
 
 def key(name, hold=()):

@@ -271,17 +271,48 @@ int Text(int argc, wchar_t** argv) {
 }
 
 // The items of a tree control that are shown (expanded parents' children), in
-// order, with their rectangles on the screen and whether each is selected. The
-// rectangle is read into memory of the tree's own process, as the control
-// writes it there.
+// order, with their text, their rectangles on the screen and whether each is
+// selected. The control writes into memory of its own process, so the
+// questions are laid out there, as a 32-bit or a 64-bit program has them.
+template <class Ptr>
+struct RemoteTreeItem {  // TVITEMW with pointers of the tree's own size
+  UINT mask;
+  Ptr item;
+  UINT state, stateMask;
+  Ptr text;
+  int textMax, image, selectedImage, children;
+  Ptr param;
+};
+
+template <class Ptr>
+std::wstring RemoteItemText(HANDLE process, HWND tree, char* remote, LRESULT item) {
+  RemoteTreeItem<Ptr> ask{};
+  ask.mask = TVIF_TEXT;
+  ask.item = static_cast<Ptr>(item);
+  ask.text = static_cast<Ptr>(reinterpret_cast<uintptr_t>(remote + 256));
+  ask.textMax = 256;
+  SIZE_T done = 0;
+  wchar_t text[256] = L"";
+  if (!WriteProcessMemory(process, remote, &ask, sizeof ask, &done) ||
+      !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote)) ||
+      !ReadProcessMemory(process, remote + 256, text, sizeof text, &done))
+    return L"";
+  text[255] = L'\0';
+  return text;
+}
+
 int Tree(int argc, wchar_t** argv) {
   HWND tree = nullptr;
   if (argc < 3 || !ParseHwnd(argv[2], tree)) return Fail(L"usage: tree HWND");
   DWORD pid = 0;
   GetWindowThreadProcessId(tree, &pid);
-  Handle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
+  Handle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION,
+                             FALSE, pid));
   if (!process.valid()) return Fail(L"cannot open the tree's process");
-  void* remote = VirtualAllocEx(process.get(), nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+  BOOL wow = FALSE;
+  IsWow64Process(process.get(), &wow);
+  const bool narrow = sizeof(void*) == 4 || wow;
+  auto* remote = static_cast<char*>(VirtualAllocEx(process.get(), nullptr, 1024, MEM_COMMIT, PAGE_READWRITE));
   if (!remote) return Fail(L"cannot allocate in the tree's process");
   auto selected = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
   for (auto item = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0); item;
@@ -294,9 +325,11 @@ int Tree(int argc, wchar_t** argv) {
     if (!SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(remote))) continue;
     if (!ReadProcessMemory(process.get(), remote, &r, sizeof r, &done)) break;
     MapWindowPoints(tree, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    Print("{\"rect\":[" + Num(static_cast<long long>(r.left)) + "," + Num(static_cast<long long>(r.top)) + "," +
-          Num(static_cast<long long>(r.right)) + "," + Num(static_cast<long long>(r.bottom)) +
-          "],\"selected\":" + (item == selected ? "true" : "false") + "}");
+    const std::wstring text = narrow ? RemoteItemText<uint32_t>(process.get(), tree, remote, item)
+                                     : RemoteItemText<uint64_t>(process.get(), tree, remote, item);
+    Print("{\"text\":" + Json(text) + ",\"rect\":[" + Num(static_cast<long long>(r.left)) + "," +
+          Num(static_cast<long long>(r.top)) + "," + Num(static_cast<long long>(r.right)) + "," +
+          Num(static_cast<long long>(r.bottom)) + "],\"selected\":" + (item == selected ? "true" : "false") + "}");
   }
   VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
   return 0;

@@ -19,7 +19,7 @@ PAGES = [
     ("folders", "Каталоги", " Меню каталогов "),
     ("components", "Компоненты меню", "Пример \"Горячих клавиш\""),
     ("settings", "Настройки", " Запуск Stavlo "),
-    ("programs", "Программы", "По имени файла  "),
+    ("programs", "Программы", "Применить"),
 ]
 
 
@@ -31,6 +31,26 @@ def center(rect):
 class EditorCase(LaunchCase):
     SETTINGS = {"View": {"WhatsNew": "No", "Logo": "No", "CheckLinks": "No"},
                 "Menu": {"Run": "Middle"}}
+
+    def typed_program(self, name):
+        """A recorder on an ASCII path, for the cases that type paths: letters beyond
+        the X keyboard map (Cyrillic) xdotool types by remapping a spare key for each,
+        and Wine now and then sees the key before its new meaning and loses the
+        letter. Cyrillic names are covered where they are not typed."""
+        folder = bench.drive_c() / "stavlo-e2e-editor"
+        folder.mkdir(exist_ok=True)
+        self.addCleanup(__import__("shutil").rmtree, folder, True)
+        __import__("shutil").copy2(bench.wine_build_dir() / "tests" / "recorder.exe", folder / name)
+        return bench.windows_path(folder / name)
+
+    def records(self):
+        """What the recorders wrote, in either of the cases' folders."""
+        import json
+        out = super().records()
+        log = bench.drive_c() / "stavlo-e2e-editor" / "recorder.log"
+        if log.exists():
+            out += [json.loads(line) for line in log.read_text("utf-8").splitlines() if line]
+        return out
 
     def open_options(self):
         """A second start shows the running program's options window."""
@@ -48,6 +68,11 @@ class EditorCase(LaunchCase):
                  and (visible is None or c["visible"] == visible)]
         self.assertGreater(len(found), nth, "no %s %r in the options window" % (cls, text))
         return sorted(found, key=lambda c: (c["rect"][1], c["rect"][0]))[nth]
+
+    def page_trees(self, options):
+        """The visible trees, left to right: the page tree, then the page's own."""
+        return sorted((c for c in self.controls(options) if c["class"] == "SysTreeView32" and c["visible"]),
+                      key=lambda c: c["rect"][0])
 
     def page_tree(self, options):
         trees = [c for c in self.controls(options) if c["class"] == "SysTreeView32" and c["visible"]]
@@ -102,9 +127,13 @@ class EditorCase(LaunchCase):
             self.type_into(options, "Параметры:", parameters)
         if window_downs:
             self.click_control(options, "ComboBox", "Обычный размер окна")
+            time.sleep(0.3)
+            self.folder.screenshot("window-box-open")
             for _ in range(window_downs):
                 bench.key("Down")
             bench.key("Return")
+        time.sleep(0.3)
+        self.folder.screenshot("new-link-filled")
         self.click_control(options, "Button", "Создать")
 
 
@@ -142,21 +171,21 @@ class Pages(EditorCase):
 
 class CreateLinks(EditorCase):
     def test_a_typed_link_is_saved_and_started_maximised_with_its_parameters(self):
-        target = self.recorder("rec.exe")
+        target = self.typed_program("rec.exe")
         self.lay_out(["link Старый | %s | --old" % self.recorder("old.exe")])
         self.start()
         options = self.open_options()
-        self.create(options, "Запись", target, '--alpha "b c"', window_downs=2)
+        self.create(options, "Recorder", target, '--alpha "b c"', window_downs=2)
         bench.wait_until(lambda: any(c["visible"] and c["text"] == "Ярлыки Stavlo" for c in self.controls(options)),
                          5, "the links page after Create")
         self.folder.screenshot("created")
         self.press_ok(options)
 
         self.assertEqual(self.links_as_listed()[0],
-                         'link Запись | %s | --alpha "b c" | maximized' % target)
+                         'link Recorder | %s | --alpha "b c" | maximized' % target)
         tree = decode(self.folder.read_bytes("Data/links.dat"))
-        self.assertEqual([n["text"] for n in tree], ["Запись", "Старый"])
-        system = bench.shell_link(bench.windows_path(self.folder.file("Data/Запись.lnk")))
+        self.assertEqual([n["text"] for n in tree], ["Recorder", "Старый"])
+        system = bench.shell_link(bench.windows_path(self.folder.file("Data/Recorder.lnk")))
         self.assertEqual(system["path"].lower(), target.lower())
         self.assertEqual(system["arguments"], '--alpha "b c"')
         self.assertEqual(system["show"], SW_SHOWMAXIMIZED)
@@ -171,7 +200,7 @@ class CreateLinks(EditorCase):
         self.assertEqual(record["show"], SW_SHOWMAXIMIZED)
 
     def test_browsing_to_a_program_and_a_second_link_to_it(self):
-        target = self.recorder("browsed.exe")
+        target = self.typed_program("browsed.exe")
         self.start()
         options = self.open_options()
         self.show_page(options, 1)
@@ -189,7 +218,7 @@ class CreateLinks(EditorCase):
                          5, "the links page after Create")
 
         # The same target again, typed, without parameters: refused.
-        self.create(options, "Ещё раз", target.upper())
+        self.create(options, "Again", target.upper())
         box, said = self.error_box("the duplicate error")
         self.assertIn('Ошибка! Ярлык "%s" уже существует.' % target.upper(), said)
         self.folder.screenshot("duplicate-error")
@@ -197,7 +226,7 @@ class CreateLinks(EditorCase):
         bench.wait_for_no_window(lambda w: w.hwnd == box.hwnd and w.visible, 10, "error box closed")
         self.press_ok(options)
         self.assertEqual(self.links_as_listed(), ["link browsed | %s |  | normal" % target])
-        self.assertFalse(self.folder.exists("Data/Ещё раз.lnk"))
+        self.assertFalse(self.folder.exists("Data/Again.lnk"))
 
     def test_a_separator_and_a_group_go_first(self):
         target = self.recorder("rec.exe")
@@ -232,15 +261,22 @@ class CreateLinks(EditorCase):
 
 
 class FavouriteFolders(EditorCase):
-    def add_folder(self, options, path):
+    def add_folder(self, options, steps):
+        """Adds a folder through the real folder dialog, opening the tree's items
+        one after the other: steps are texts the items contain ("C:", a folder name).
+        (This Wine's dialog ignores a path typed into its field, so the tree it is.)"""
         self.click_control(options, "Button", "Добавить")
         dialog = bench.wait_for_window(lambda w: w.exe.lower() == "stavlo.exe" and w.visible
                                        and w.title == "Добавить каталог", 15, "the folder dialog")
-        edit = [c for c in bench.text(dialog.hwnd) if c["class"] == "Edit" and c["visible"]]
-        self.assertTrue(edit, "the folder dialog has a field for the path")
-        bench.click(*center(edit[0]["rect"]))
-        bench.key("a", hold=("ctrl",))
-        bench.type_text(path)
+        tree = [c for c in bench.text(dialog.hwnd) if c["class"] == "SysTreeView32"][0]["hwnd"]
+        for i, step in enumerate(steps):
+            def find():
+                items = [it for it in bench.tree_items(tree) if step in it["text"]]
+                return items[0] if items else None
+            item = bench.wait_until(find, 10, "%r in the folder tree" % step)
+            bench.click(*center(item["rect"]))
+            if i + 1 < len(steps):
+                bench.key("Right")
         self.folder.screenshot("folder-dialog")
         bench.key("Return")
         bench.wait_for_no_window(lambda w: w.hwnd == dialog.hwnd and w.visible, 10, "folder dialog closed")
@@ -255,17 +291,18 @@ class FavouriteFolders(EditorCase):
         options = self.open_options()
         self.show_page(options, 3)
         win = lambda name: bench.windows_path(kept / name)
+        steps = lambda name: ["My Computer", "C:", "stavlo-e2e-folders", name]
         for name in ("Проекты", "Архив", "Старое"):
-            self.add_folder(options, win(name))
-        # The same folder again, in other letters' case.
-        self.add_folder(options, win("Проекты").upper())
+            self.add_folder(options, steps(name))
+        # The same folder again.
+        self.add_folder(options, steps("Проекты"))
         box, said = self.error_box("the duplicate error")
-        self.assertIn('Ошибка! Папка "ПРОЕКТЫ" уже существует.', said)
+        self.assertIn('Ошибка! Папка "Проекты" уже существует.', said)
         bench.click_button(box.hwnd, "OK")
         bench.wait_for_no_window(lambda w: w.hwnd == box.hwnd and w.visible, 10, "error box closed")
-        folders = self.control(options, "SysTreeView32", None, nth=0)
+        folders = self.page_trees(options)[-1]
         items = bench.tree_items(folders["hwnd"])
-        self.assertEqual(len(items), 3)
+        self.assertEqual([i["text"] for i in items], ["Старое", "Архив", "Проекты"])
         # The first (Старое) removed with the Delete key.
         bench.click(*center(items[0]["rect"]))
         bench.key("Delete")
@@ -280,7 +317,7 @@ class FavouriteFolders(EditorCase):
         (kept / "Архив").rmdir()
         options = self.open_options()
         self.show_page(options, 3)
-        folders = self.control(options, "SysTreeView32", None, nth=0)
+        folders = self.page_trees(options)[-1]
         items = bench.tree_items(folders["hwnd"])
         bench.click(*center(items[0]["rect"]), button=3)
         bench.wait_until(visible_menus, 5, "the folders' context menu")

@@ -105,6 +105,22 @@ bool Win32Application::ShortCutKey(const MSG& m) {
   return true;
 }
 
+namespace {
+
+// Enter or Escape in a combo box whose list is open only close the list, as
+// in a system dialog; the window's default button must not see them.
+bool ClosesDroppedList(const MSG& m) {
+  if (m.message != WM_KEYDOWN || (m.wParam != VK_RETURN && m.wParam != VK_ESCAPE)) return false;
+  for (HWND w = m.hwnd; w; w = GetParent(w)) {
+    wchar_t cls[16] = L"";
+    GetClassNameW(w, cls, 16);
+    if (lstrcmpiW(cls, L"ComboBox") == 0) return SendMessageW(w, CB_GETDROPPEDSTATE, 0, 0) != 0;
+  }
+  return false;
+}
+
+}  // namespace
+
 void Win32Application::Dispatch(MSG& m) {
   Filter({reinterpret_cast<uintptr_t>(m.hwnd), m.message, m.wParam, m.lParam});
   const MSG* outer = dispatching_;
@@ -125,7 +141,7 @@ void Win32Application::Dispatch(MSG& m) {
       SendMessageW(m.hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m.hwnd), -1);
       return;
     }
-    if (IsDialogMessageW(main, &m)) return;
+    if (!ClosesDroppedList(m) && IsDialogMessageW(main, &m)) return;
   }
   TranslateMessage(&m);
   DispatchMessageW(&m);

@@ -35,6 +35,9 @@ struct FormPeer : fw::Peer {
   HWND hwnd = nullptr;
   std::map<int, fw::Control*> controlsById;
   std::map<fw::Control*, HWND> windows;
+  // Where each control was last placed: a window is moved only when its
+  // model moved (moving an open combo box would close its list).
+  std::map<fw::Control*, RECT> placed;
   std::map<UINT, fw::MenuItem*> menuItems;
   std::map<std::pair<const fw::ImageList*, int>, Icon> icons;
   uint64_t iconsGeneration = 0;
@@ -705,7 +708,12 @@ void Win32Application::Sync(FormPeer& peer, fw::Control& c) {
   if (it != peer.windows.end() && !peer.fromWindow) {
     HWND hwnd = it->second;
     POINT o = ClientOrigin(c);
-    SetWindowPos(hwnd, nullptr, o.x, o.y, c.Bounds().width, c.Bounds().height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT place{o.x, o.y, c.Bounds().width, c.Bounds().height};
+    auto last = peer.placed.find(&c);
+    if (last == peer.placed.end() || !EqualRect(&last->second, &place)) {
+      SetWindowPos(hwnd, nullptr, o.x, o.y, c.Bounds().width, c.Bounds().height, SWP_NOZORDER | SWP_NOACTIVATE);
+      peer.placed[&c] = place;
+    }
     std::wstring text = Wide(c.Caption());
     wchar_t current[1024] = L"";
     GetWindowTextW(hwnd, current, 1024);
@@ -724,7 +732,7 @@ void Win32Application::Sync(FormPeer& peer, fw::Control& c) {
           for (const auto& item : box.Items())
             SendMessageW(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
         }
-        SendMessageW(hwnd, CB_SETCURSEL, box.ItemIndex(), 0);
+        if (SendMessageW(hwnd, CB_GETCURSEL, 0, 0) != box.ItemIndex()) SendMessageW(hwnd, CB_SETCURSEL, box.ItemIndex(), 0);
         break;
       }
       case fw::ControlKind::ListBox: {

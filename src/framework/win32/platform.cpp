@@ -65,6 +65,31 @@ std::optional<std::pair<std::wstring, DWORD>> QueryStringValue(HKEY key, const w
   }
 }
 
+// A question about a path that outlives a late answer: the asking thread and
+// the one that asks the file system each hold it.
+struct PathQuestion {
+  std::wstring path;
+  std::atomic<DWORD> attributes{INVALID_FILE_ATTRIBUTES};
+  std::atomic<DWORD> error{0};
+};
+
+DWORD WINAPI AskPathThread(void* held) {
+  std::unique_ptr<std::shared_ptr<PathQuestion>> q(static_cast<std::shared_ptr<PathQuestion>*>(held));
+  // A missing floppy or card reader must not ask the user.
+  UINT old = ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  DWORD a = GetFileAttributesW((*q)->path.c_str());
+  (*q)->error = a == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
+  (*q)->attributes = a;
+  ::SetErrorMode(old);
+  return 0;
+}
+
+// The folder dialog's own caption is set once it exists.
+int CALLBACK CaptionFolderDialog(HWND dialog, UINT msg, LPARAM, LPARAM caption) {
+  if (msg == BFFM_INITIALIZED) SetWindowTextW(dialog, reinterpret_cast<const wchar_t*>(caption));
+  return 0;
+}
+
 class Win32Dialogs : public fw::Dialogs {
  public:
   explicit Win32Dialogs(fw::Application& app) : app_(app) {}
@@ -98,12 +123,8 @@ class Win32Dialogs : public fw::Dialogs {
       info.hwndOwner = reinterpret_cast<HWND>(app_.MainForm->Handle());
     info.lpszTitle = wideTitle.c_str();
     // The edit box lets a path be typed or pasted as well as picked.
-    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX;
-    // The dialog's own caption is set once it exists.
-    info.lpfn = [](HWND dialog, UINT msg, LPARAM, LPARAM data) -> int {
-      if (msg == BFFM_INITIALIZED) SetWindowTextW(dialog, reinterpret_cast<const wchar_t*>(data));
-      return 0;
-    };
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_EDITBOX;
+    info.lpfn = &CaptionFolderDialog;
     info.lParam = reinterpret_cast<LPARAM>(wideCaption.c_str());
     PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
     if (!chosen) return std::nullopt;
@@ -289,28 +310,10 @@ class Win32Os : public fw::Os {
   }
 
   PathKind AskPath(const std::string& path, uint32_t timeoutMs) override {
-    // The question outlives a late answer: the thread owns its copy.
-    struct Question {
-      std::wstring path;
-      std::atomic<DWORD> attributes{INVALID_FILE_ATTRIBUTES};
-      std::atomic<DWORD> error{0};
-    };
-    auto question = std::make_shared<Question>();
+    auto question = std::make_shared<PathQuestion>();
     question->path = Wide(path);
-    auto* held = new std::shared_ptr<Question>(question);
-    KernelHandle thread(CreateThread(
-        nullptr, 0,
-        [](void* p) -> DWORD {
-          std::unique_ptr<std::shared_ptr<Question>> q(static_cast<std::shared_ptr<Question>*>(p));
-          // A missing floppy or card reader must not ask the user.
-          UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-          DWORD a = GetFileAttributesW((*q)->path.c_str());
-          (*q)->error = a == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
-          (*q)->attributes = a;
-          SetErrorMode(old);
-          return 0;
-        },
-        held, 0, nullptr));
+    auto* held = new std::shared_ptr<PathQuestion>(question);
+    KernelHandle thread(CreateThread(nullptr, 0, &AskPathThread, held, 0, nullptr));
     if (!thread) {
       delete held;
       return PathKind::NoAnswer;

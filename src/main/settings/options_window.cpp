@@ -147,13 +147,13 @@ void TMainForm::BuildOptionsWindow() {
                    Lines({"  Если опция включена в меню Stavlo будет отображаться пункт",
                           "\"Недавние документы\", содержащий ссылки на недавно открывав-",
                           "шиеся файлы для их быстрого открытия из меню программы."}),
-                   {10, 44, 340, 3 * kLineHeight + 2});
+                   {6, 44, kPageWidth - 6, 3 * kLineHeight + 2});
   Decor<fw::GroupBox>(&FilesPage, " Меню файлов ", {8, 92, 340, 76});
   Decor<fw::Label>(&FilesPage,
                    Lines({"  Вы также можете очистить список недавно использовавшихся до-",
                           "кументов. Ссылки на документы будут удалены в меню Stavlo и",
                           "в меню кнопки \"Пуск\" - \"Документы\"."}),
-                   {10, 186, 340, 3 * kLineHeight + 2});
+                   {6, 186, kPageWidth - 6, 3 * kLineHeight + 2});
   ClearDocBtn.SetCaption("Очистить...");
   ClearDocBtn.Hint = "Очистить \"Недавние документы\"";
   ClearDocBtn.SetBounds({10, 240, 100, 25});
@@ -165,7 +165,7 @@ void TMainForm::BuildOptionsWindow() {
   Decor<fw::Label>(&ProgPage,
                    Lines({"Список содержит программы и заголовки окон в которых меню за-",
                           "пуска приложений Stavlo вызываться не будет."}),
-                   {10, 44, 340, 2 * kLineHeight + 2});
+                   {6, 44, kPageWidth - 6, 2 * kLineHeight + 2});
   LayOutCheckBoxes();
   ShowPage(ItemsPage);
 }
@@ -214,7 +214,7 @@ void TMainForm::BuildNewLinkPage() {
                    Lines({"С помощью данного мастера Вы можете создать новый ярлык для ",
                           "Stavlo, указывающий на локальные программы и файлы.", "",
                           "Для выбора программы или файла нажмите кнопку \"Обзор\""}),
-                   {10, 44, 340, 4 * kLineHeight + 2});
+                   {6, 42, kPageWidth - 6, 4 * kLineHeight + 2});
   struct Field {
     fw::Edit& edit;
     const char* label;
@@ -245,7 +245,7 @@ void TMainForm::BuildFoldersAndComponentsPages() {
   Decor<fw::Label>(&FoldersPage,
                    Lines({"  Данный список включает часто используемые каталоги для быс-",
                           "трого доступа к ним из меню Stavlo"}),
-                   {10, 44, 340, 2 * kLineHeight + 2});
+                   {6, 44, kPageWidth - 6, 2 * kLineHeight + 2});
   Decor<fw::GroupBox>(&FoldersPage, " Меню каталогов ", {8, 76, 340, 68});
   FoldersTree.Hint = "Ярлыки для доступа к папкам";
   FoldersTree.SetBounds({8, 152, kPageWidth - 16, 140});
