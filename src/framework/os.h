@@ -52,6 +52,11 @@ class Os {
   virtual bool ShellCopyFile(const std::string& from, const std::string& to) = 0;
   // True for an existing folder (FileExists is false for one).
   virtual bool FolderExists(const std::string& path) = 0;
+  // Whether a file is there, asked with a time limit: a network share or a
+  // drive that does not answer in time, or is not there at all, gives
+  // NoAnswer, never Absent.
+  enum class Presence { Present, Absent, NoAnswer };
+  virtual Presence FilePresence(const std::string& path, uint32_t waitMs) = 0;
 
   // Shell file information: the type name of a file ("Shortcut" for a
   // shortcut file on an English system), and its small icon, with the link

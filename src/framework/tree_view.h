@@ -34,6 +34,8 @@ class TreeNode {
   // Removes a direct child with all its children.
   void RemoveChild(const TreeNode& child);
   int IndexOf(const TreeNode& child) const;
+  // Moves a direct child, the same node with its children, to stand at index.
+  void MoveChild(int from, int to);
   void Clear() { children_.clear(); }
   // This node's descendants in pre-order (each node, then its children).
   std::vector<TreeNode*> Flat();
@@ -69,6 +71,9 @@ class TreeView : public Control {
   void ContextClickFromUser(TreeNode* node, Point screen);
   // A key pressed in the tree (virtual-key code) that no shortcut took.
   void KeyDownFromUser(uint16_t key);
+  // A drag ended over the tree: on a node, or on empty space (null). source:
+  // the control the drag started in, null when not one of ours.
+  void DragDropFromUser(Control* source, TreeNode* target);
   // The index of the selected node among its siblings, -1 when none.
   int SelectedIndex();
   // Removes a node with its children.
@@ -84,6 +89,7 @@ class TreeView : public Control {
   std::function<void()> OnChange;  // the selection moved
   std::function<void()> OnClick;
   std::function<void(uint16_t key)> OnKeyDown;
+  std::function<void(Control* source, TreeNode* target)> OnDragDrop;
 
  private:
   TreeNode root_;

@@ -18,6 +18,7 @@
 #include "framework/guard.h"
 #include "framework/os.h"
 #include "framework/form.h"
+#include "framework/win32/file_presence.h"
 #include "framework/win32/handles.h"
 #include "framework/win32/icon_pixels.h"
 #include "framework/win32/images.h"
@@ -76,9 +77,7 @@ class Win32Dialogs : public fw::Dialogs {
       case fw::MsgKind::Error: flags |= MB_ICONERROR; break;
       case fw::MsgKind::Confirmation: flags |= MB_ICONQUESTION; break;
     }
-    HWND owner = nullptr;
-    if (app_.MainForm && app_.MainForm->Realized() && app_.MainForm->Visible())
-      owner = reinterpret_cast<HWND>(app_.MainForm->Handle());
+    HWND owner = Owner();
     // From the hidden window's menus the box must still come to the front.
     if (!owner) flags |= MB_SETFOREGROUND | MB_TOPMOST | MB_TASKMODAL;
     int r = MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), flags);
@@ -103,8 +102,7 @@ class Win32Dialogs : public fw::Dialogs {
     std::vector<wchar_t> file(32768, L'\0');
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
-    if (app_.MainForm && app_.MainForm->Realized() && app_.MainForm->Visible())
-      ofn.hwndOwner = reinterpret_cast<HWND>(app_.MainForm->Handle());
+    ofn.hwndOwner = Owner();
     ofn.lpstrFilter = filter.c_str();
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = file.data();
@@ -120,6 +118,12 @@ class Win32Dialogs : public fw::Dialogs {
   }
 
  private:
+  // The dialog in front, else the shown main form; none while all are hidden.
+  HWND Owner() const {
+    for (const fw::Form* form : {app_.ModalForm, app_.MainForm})
+      if (form && form->Realized() && form->Visible()) return reinterpret_cast<HWND>(form->Handle());
+    return nullptr;
+  }
   fw::Application& app_;
 };
 
@@ -262,6 +266,10 @@ class Win32Os : public fw::Os {
     op.pTo = target.c_str();
     op.fFlags = FOF_NOCONFIRMATION | FOF_ALLOWUNDO;
     return SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted;
+  }
+
+  Presence FilePresence(const std::string& path, uint32_t waitMs) override {
+    return FilePresenceWithin(Wide(path), waitMs);
   }
 
   bool FolderExists(const std::string& path) override {
