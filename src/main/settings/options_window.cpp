@@ -254,8 +254,14 @@ void TMainForm::BuildFoldersAndComponentsPages() {
   PrimLabel.SetBounds({18, 272, 150, kLineHeight + 2});
   PrimLabel.OnClick = [this] { ShowHotKeyExample(); };
   RemKeyBtn.SetEnabled(false);
-  // Until the folders list and the hot keys can be edited here.
-  for (fw::Button* b : {&AddfoldBtn, &RemFoldBtn, &SetKeyBtn}) b->SetEnabled(false);
+  SetKeyBtn.OnClick = [this] { SetKeyBtnClick(); };
+  RemKeyBtn.OnClick = [this] { RemKeyBtnClick(); };
+  ComponentTree.OnClick = [this] { ComponentTreeMouseUp(); };
+  ComponentTree.OnDragDrop = [this](fw::Control* source, fw::TreeNode* target) {
+    ComponentTreeDragDrop(source, target);
+  };
+  // Until the folders list can be edited here.
+  for (fw::Button* b : {&AddfoldBtn, &RemFoldBtn}) b->SetEnabled(false);
 }
 
 void TMainForm::BuildSettingsPage() {

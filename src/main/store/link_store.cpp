@@ -62,9 +62,8 @@ void TMainForm::LoadComponents() {
   fw::Guarded([&] { LoadTreeFromFile(ComponentTree, ProgramFolder() + "Data\\comp.dat"); });
 }
 
-// Deferred stubs: the link check and the components' hot keys come with their features.
+// Deferred stub: the link check comes with its feature.
 void TMainForm::LinkCheck() {}
-void TMainForm::RegisterComponentHotKeys() {}
 
 // Errors are not caught here: OK reports them.
 void TMainForm::SaveAll() {
