@@ -268,6 +268,25 @@ TEST_F(ComponentHotKeys, ComputerComponentsExitAsTheMenuDoes) {
   }
 }
 
+// Wine's layout names Ctrl "Control", a German one "Strg": the kept text is
+// the same everywhere, and texts kept elsewhere still run their component.
+TEST_F(ComponentHotKeys, KeptTextsDoNotDependOnTheLayoutsModifierNames) {
+  app.keyNames = {{0x11, "Control"}, {0x12, "Alt"}, {0x22, "Next"}};
+  TMainForm& f = Open();
+  Bind("Выполнить", "alt+control+r");
+  EXPECT_EQ(Component("Выполнить").Text, "Выполнить (CTRL+ALT+R)");
+  Bind("Принтеры", "ctrl+shift+next");
+  EXPECT_EQ(Component("Принтеры").Data1, "CTRL+SHIFT+NEXT");
+  Component("Корзина").Data1 = "CONTROL+WIN+B";
+  f.RegisterComponentHotKeys();
+  ASSERT_TRUE(app.PressHotKey(Key('R', fw::kModCtrl | fw::kModAlt)));
+  EXPECT_EQ(os.runDialogs.size(), 1u);
+  ASSERT_TRUE(app.PressHotKey({0x22, fw::kModCtrl | fw::kModShift}));
+  EXPECT_EQ(os.startedPrograms.back().commandLine, "control.exe printers");
+  ASSERT_TRUE(app.PressHotKey(Key('B', fw::kModCtrl | fw::kModWin)));
+  EXPECT_EQ(os.executedFolders.size(), 1u) << "the Recycle Bin";
+}
+
 TEST_F(ComponentHotKeys, ASecondComponentCannotTakeAHeldCombination) {
   Open();
   Bind("Выполнить", "ctrl+alt+r");

@@ -55,6 +55,8 @@ class Application : public fw::Application {
   bool HotKeyFree(fw::HotKeyManager& manager, fw::HotKey hotKey) override;
   void HotKeysDestroyed(fw::HotKeyManager& manager) override;
 
+  // Names of this layout that differ from the US one's, by virtual key.
+  std::map<uint16_t, std::string> keyNames;
   // What the user does while a modal form is open; default: nothing.
   std::function<void(fw::Form&)> onModal;
   std::vector<std::string> modalCaptions;  // every form shown modally

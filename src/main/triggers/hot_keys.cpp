@@ -18,6 +18,19 @@ bool IsGroupRoot(const fw::TreeView& tree, const fw::TreeNode& node) {
 // The node's text up to " (", where a hot key suffix begins.
 std::string OperationName(const std::string& text) { return text.substr(0, text.find(" (")); }
 
+// The hot key text kept in a node: the modifiers by their own names in the
+// manager's order (Ctrl, Shift, Alt, Win), then the layout's name of the key,
+// upper-cased. Layouts name Ctrl differently ("Control" here, "Strg" there);
+// these names parse back on any of them.
+std::string StoredText(const fw::HotKeyManager& manager, fw::HotKey hotKey) {
+  std::string text;
+  if (hotKey.modifiers & fw::kModCtrl) text += "CTRL+";
+  if (hotKey.modifiers & fw::kModShift) text += "SHIFT+";
+  if (hotKey.modifiers & fw::kModAlt) text += "ALT+";
+  if (hotKey.modifiers & fw::kModWin) text += "WIN+";
+  return text + base::AsciiUpper(manager.FormatHotKey({hotKey.key, 0}));
+}
+
 const char* const kThreeModifiers[] = {"CTRL+SHIFT+ALT", "SHIFT+ALT+CTRL", "SHIFT+CTRL+ALT",
                                        "CTRL+ALT+SHIFT", "ALT+CTRL+SHIFT", "ALT+SHIFT+CTRL"};
 
@@ -57,9 +70,9 @@ TMainForm::HotKeyVerdict TMainForm::JudgeHotKey(const std::string& typed) {
                   (fw::kModCtrl | fw::kModShift | fw::kModAlt);
   for (const char* three : kThreeModifiers) allThree |= base::ContainsNoCase(typed, three);
   if (allThree) return warn("Ошибка. Нельзя использовать CTRL,ALT и SHIFT в одной комбинации.");
-  // Kept as the manager names it, modifiers in its order: a press is looked
-  // up by that text, so any other spelling would never run the component.
-  const std::string stored = hotKey ? base::AsciiUpper(HKeyMan.FormatHotKey(hotKey)) : "";
+  // Kept in one spelling, modifiers in the manager's order whatever order
+  // they were typed in; a text that would not name the same keys again is refused.
+  const std::string stored = hotKey ? StoredText(HKeyMan, hotKey) : "";
   if (!hotKey || base::ContainsNoCase(typed, "NUM") || HKeyMan.ParseHotKey(stored) != hotKey)
     return warn("\"" + typed + "\" - нельзя использовать такую комбинацию. Смотри пример.");
   if (!HKeyMan.IsHotKeyFree(hotKey))
@@ -118,9 +131,11 @@ void TMainForm::ComponentTreeMouseUp() {
 
 void TMainForm::HKeyManHotKeyPressed(fw::HotKey hotKey) {
   fw::Guarded([&] {
-    const std::string pressed = base::AsciiUpper(HKeyMan.FormatHotKey(hotKey));
+    // By the keys the text names, not by its spelling, so a text kept under
+    // another layout's names still finds its component.
     for (const fw::TreeNode* node : ComponentTree.Items().Flat()) {
-      if (node->Data1 != pressed) continue;
+      if (IsGroupRoot(ComponentTree, *node) || node->Data1.empty() || HKeyMan.ParseHotKey(node->Data1) != hotKey)
+        continue;
       RunComponent(OperationName(node->Text));
       return;
     }
