@@ -28,6 +28,15 @@ std::string IncludeTrailingBackslash(const std::string& path) {
   return path + "\\";
 }
 
+std::string PathRoot(const std::string& path) {
+  if (path.size() >= 3 && path[1] == ':' && path[2] == '\\') return path.substr(0, 3);
+  if (path.compare(0, 2, "\\\\") != 0) return {};
+  const size_t server = path.find('\\', 2);
+  if (server == std::string::npos) return {};
+  const size_t share = path.find('\\', server + 1);
+  return share == std::string::npos ? path + "\\" : path.substr(0, share + 1);
+}
+
 bool IsPlainFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (unsigned char c : name)

@@ -13,6 +13,10 @@ std::string ExtractFileExt(const std::string& path);
 // Appends a backslash unless the text already ends in one.
 std::string IncludeTrailingBackslash(const std::string& path);
 
+// "X:\" of a drive path or "\\server\share\" of a network path; empty for
+// any other path.
+std::string PathRoot(const std::string& path);
+
 // True when name can only ever be one file directly inside a folder: not
 // empty, not "." or "..", no path separator, drive colon or other character
 // Windows forbids in file names, no control character, and not a device name

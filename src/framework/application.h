@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "framework/hot_keys.h"
 #include "framework/types.h"
 
 namespace fw {
@@ -32,6 +33,8 @@ class Application {
   // Runs the loop until Terminate.
   virtual void Run() = 0;
   void Terminate() { terminated_ = true; WakeUp(); }
+  // A waiting loop looks at its end condition again (a modal form ended).
+  void WakeUpLoop() { WakeUp(); }
   bool Terminated() const { return terminated_; }
   // Handles what is waiting in the queue and returns.
   virtual void ProcessMessages() = 0;
@@ -56,6 +59,21 @@ class Application {
   virtual void TrayDestroyed(TrayIcon& tray) = 0;
   // Shows the menu and returns the chosen item, or null.
   virtual MenuItem* TrackPopup(PopupMenu& menu, Point screen) = 0;
+
+  // The innermost form shown modally now (Form::ShowModal); null when none.
+  Form* ModalForm = nullptr;
+  // Shows the form over the main form, which takes no input meanwhile, and
+  // runs the loop, filter included, until the form has ended its modal run
+  // or the application ends.
+  virtual void RunModal(Form& form) = 0;
+
+  // Global hot keys. The keyboard layout's name of a virtual key, empty when
+  // it has none; registration under the manager's own identifiers.
+  virtual std::string KeyName(uint16_t key) = 0;
+  virtual bool HotKeyRegister(HotKeyManager& manager, int id, HotKey hotKey) = 0;
+  virtual void HotKeyUnregister(HotKeyManager& manager, int id) = 0;
+  virtual bool HotKeyFree(HotKeyManager& manager, HotKey hotKey) = 0;
+  virtual void HotKeysDestroyed(HotKeyManager& manager) = 0;
 
  protected:
   // Runs the filter; an exception in it goes to OnException.

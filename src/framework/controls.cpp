@@ -93,6 +93,12 @@ void Button::Click() {
   if (OnClick) OnClick();
 }
 
+void Edit::ChangeFromUser(const std::string& text) {
+  if (text == Text()) return;
+  SetText(text);
+  if (OnChange) OnChange();
+}
+
 void CheckBox::SetChecked(bool checked) {
   if (checked_ == checked) return;
   checked_ = checked;

@@ -91,6 +91,7 @@ class Label : public Control {
   bool Header = false;
   // Blue and underlined, with the hand cursor: clicking it runs OnClick.
   bool Link = false;
+  bool Bold = false;
   std::function<void()> OnClick;
   void Click();
 };
@@ -146,6 +147,9 @@ class Edit : public Control {
   // The caption is the text; the backend reads the user's typing into it.
   const std::string& Text() const { return Caption(); }
   void SetText(const std::string& text) { SetCaption(text); }
+  // The user changed the text: OnChange runs when it differs from before.
+  void ChangeFromUser(const std::string& text);
+  std::function<void()> OnChange;
 };
 
 class ListBox : public Control {

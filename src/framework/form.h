@@ -54,9 +54,21 @@ class Form : public Control {
   void BringToForeground();
   void Minimize();
 
+  // Shows the form over the main form, which takes no input meanwhile, and
+  // returns when the form has ended its run: EndModal, or Close (kModalCancel).
+  // The application's loop and filter run all the while.
+  int ShowModal();
+  void EndModal(int result);
+  bool ModalRunning() const { return modal_ && modalResult_ == 0; }
+  static constexpr int kModalOk = 1, kModalCancel = 2;
+  // The form became the active window of the program: when it opens, and
+  // again when the keyboard comes back to it from another of our windows.
+  void ActivateFromUser();
+
   std::function<void()> OnShow;
   std::function<void()> OnHide;
   std::function<void()> OnClose;
+  std::function<void()> OnActivate;
   // Every message to the form's own window; set handled to stop the usual handling.
   std::function<void(WindowMessage&, bool& handled)> OnWindowMessage;
 
@@ -69,6 +81,8 @@ class Form : public Control {
   bool realized_ = false;
   bool closeDisabled_ = false;
   bool closing_ = false;
+  bool modal_ = false;
+  int modalResult_ = 0;
   uintptr_t handle_ = 0;
 };
 

@@ -23,6 +23,13 @@ int TreeNode::IndexOf(const TreeNode& child) const {
   return -1;
 }
 
+void TreeNode::MoveChild(int from, int to) {
+  if (from < 0 || from >= Count() || to < 0 || to >= Count() || from == to) return;
+  auto node = std::move(children_[from]);
+  children_.erase(children_.begin() + from);
+  children_.insert(children_.begin() + to, std::move(node));
+}
+
 void TreeNode::RemoveChild(const TreeNode& child) {
   int i = IndexOf(child);
   if (i >= 0) children_.erase(children_.begin() + i);
@@ -94,11 +101,15 @@ void TreeView::ContextClickFromUser(TreeNode* node, Point screen) {
 
 void TreeView::DragDropFromUser(TreeNode& dragged, TreeNode* target) {
   SelectFromUser(&dragged);
-  if (target && OnDragDrop) OnDragDrop(*target);
+  if (OnDragDrop) OnDragDrop(this, target);
 }
 
 void TreeView::KeyDownFromUser(uint16_t key) {
   if (OnKeyDown) OnKeyDown(key);
+}
+
+void TreeView::DragDropFromUser(Control* source, TreeNode* target) {
+  if (OnDragDrop) OnDragDrop(source, target);
 }
 
 int TreeView::SelectedIndex() {

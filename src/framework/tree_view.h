@@ -38,6 +38,8 @@ class TreeNode {
   // Makes a detached node the child at index (at the end when out of range).
   TreeNode& Adopt(int index, std::unique_ptr<TreeNode> child);
   int IndexOf(const TreeNode& child) const;
+  // Moves a direct child, the same node with its children, to stand at index.
+  void MoveChild(int from, int to);
   void Clear() { children_.clear(); }
   // This node's descendants in pre-order (each node, then its children).
   std::vector<TreeNode*> Flat();
@@ -73,6 +75,9 @@ class TreeView : public Control {
   void ContextClickFromUser(TreeNode* node, Point screen);
   // A key pressed in the tree (virtual-key code) that no shortcut took.
   void KeyDownFromUser(uint16_t key);
+  // A drag ended over the tree: on a node, or on empty space (null). source:
+  // the control the drag started in, null when not one of ours.
+  void DragDropFromUser(Control* source, TreeNode* target);
   // The index of the selected node among its siblings, -1 when none.
   int SelectedIndex();
   // Removes a node with its children.
@@ -85,15 +90,16 @@ class TreeView : public Control {
   bool ShowButtons = true;
   bool HotTrack = false;  // the node under the pointer is underlined
 
-  // Nodes may be dragged within the tree; a drop on a node runs OnDragDrop
-  // with the dragged node selected.
+  // Nodes may be dragged with the mouse (the backend drags within the tree).
   bool DragEnabled = false;
-  std::function<void(TreeNode& target)> OnDragDrop;
+  // A node of this tree dropped on target (null: empty space): the dragged
+  // node is selected first, then OnDragDrop runs with this tree as source.
   void DragDropFromUser(TreeNode& dragged, TreeNode* target);
 
   std::function<void()> OnChange;  // the selection moved
   std::function<void()> OnClick;
   std::function<void(uint16_t key)> OnKeyDown;
+  std::function<void(Control* source, TreeNode* target)> OnDragDrop;
 
  private:
   TreeNode root_;

@@ -75,7 +75,8 @@ TMainForm::TMainForm(fw::Platform& p)
       AddWinBtn(&ProgWinTab, "AddWinBtn"),
       DelWinBtn(&ProgWinTab, "DelWinBtn"),
       AppWinBtn(&ProgWinTab, "AppWinBtn"),
-      SLink(os) {
+      SLink(os),
+      HKeyMan(p.app) {
   app.Title = "Stavlo";
   for (const fw::Image& image : BuiltinMenuImages()) MenuImages.Add(image);
   for (fw::TreeView* tree : {&LinksTree, &FoldersTree, &ComponentTree}) tree->Images = &MenuImages;
@@ -90,8 +91,6 @@ TMainForm::TMainForm(fw::Platform& p)
   BuildMenus();
   BuildOptionsWindow();
   BuildExclusionsPage();
-  // Deferred: adding a program to the exclusions needs its file dialog.
-  AddProgBtn.SetEnabled(false);
   LoadBuiltinComponents();
   WireEvents();
 
@@ -154,6 +153,7 @@ void TMainForm::WireEvents() {
   TrayIcon.OnMouseDown = [this](fw::MouseButton b) { TrayIconMouseDown(b); };
   TrayIcon.OnMouseUp = [this](fw::MouseButton b) { TrayIconMouseUp(b); };
   TrayIcon.OnDblClick = [this] { TrayIconDblClick(); };
+  HKeyMan.OnHotKeyPressed = [this](fw::HotKey hotKey, int) { HKeyManHotKeyPressed(hotKey); };
 }
 
 int StavloMain(fw::Platform& platform) {

@@ -13,6 +13,7 @@
 #include "formats/gesture_protocol.h"
 #include "framework/controls.h"
 #include "framework/form.h"
+#include "framework/hot_keys.h"
 #include "framework/image_list.h"
 #include "framework/menu.h"
 #include "framework/platform.h"
@@ -21,6 +22,8 @@
 #include "framework/tray_icon.h"
 #include "framework/tree_view.h"
 #include "main/menu/themes.h"
+
+class THKeyForm;
 
 class TMainForm {
  public:
@@ -93,6 +96,7 @@ class TMainForm {
   fw::Button AddProgBtn, RemProgBtn, AppProgBtn, AddWinBtn, DelWinBtn, AppWinBtn;
   fw::ImageList ProgImages;
   fw::ShellLink SLink;
+  fw::HotKeyManager HKeyMan;  // the components' hot keys
   // The draw modules of the ten colour themes (menu/themes.cpp); both menus
   // carry WhiteBlue until the settings say otherwise.
   fw::DrawModule WhiteBlue, OnlyBlack, Night, Woshod, White, Violet, Limon, Longhorn, Cherry,
@@ -118,7 +122,18 @@ class TMainForm {
 
   // ==== triggers/
   // exclusion_lists.cpp
+  void AddProgBtnClick();
   void RemProgBtnClick();
+  // hot_keys.cpp: the components' hot keys and their dialog.
+  void SetKeyBtnClick();
+  void RemKeyBtnClick();
+  void ComponentTreeMouseUp();
+  void RegisterComponentHotKeys();
+  // The drag of a component within its group; source: the control the drag
+  // started in, null when it did not start in a tree.
+  void ComponentTreeDragDrop(fw::Control* source, fw::TreeNode* target);
+  // The dialog shown now, while SetKeyBtnClick waits for it; null otherwise.
+  THKeyForm* HKeyForm = nullptr;
 
   // ==== menu/
   // menu_build.cpp
@@ -149,6 +164,9 @@ class TMainForm {
   // Throws when the system has no Run dialog.
   void ShowRunDialog();
   bool ExitSystem(uint32_t flags);
+  // Runs the operation of a component by its name, as its hot key does: no
+  // rebuild, no confirmation. False for a name that is none of them.
+  bool RunComponent(const std::string& name);
   // recent_and_folders.cpp: the user's Recent folder; empty when the system knows none.
   std::string RecentFolder();
   // The path itself up to three backslashes, else its start up to the third
@@ -190,6 +208,11 @@ class TMainForm {
   void DeleteSelectedLinks();
   bool ShellDeleteFile(const std::string& path);
   // link_editing.cpp: what the user adds to the links tree.
+  // The open-file dialog of programs and documents, shared by the new link's
+  // browse button and the program exclusions.
+  static fw::OpenFileRequest LinkDialog();
+  // The error text of a path that Windows-1251 cannot hold.
+  static std::string PathNotStorableText(const std::string& path);
   void ObzorBtnClick();
   // Create: true when the link was made.
   bool NewBtnClick();
@@ -297,6 +320,20 @@ class TMainForm {
   void DelWinBtnClick();
   void AddWinBtnClick();
   void AddWindowResult(const std::string& text);
+  // Writes a list file; a failure is told to the user. True when written.
+  bool SaveListFile(const std::string& name, const std::vector<std::string>& lines);
+  // hot_keys.cpp
+  void FillHotKeyDialog();
+  void ApplyHotKey();
+  // The warning or information box of a typed text against the rules; empty
+  // when it may be stored, then as stored.
+  struct HotKeyVerdict {
+    fw::MsgKind kind = fw::MsgKind::Warning;
+    std::string box;
+    std::string stored;
+  };
+  HotKeyVerdict JudgeHotKey(const std::string& typed);
+  void HKeyManHotKeyPressed(fw::HotKey hotKey);
 
   // ==== menu/
   // menu_build.cpp
@@ -357,8 +394,6 @@ class TMainForm {
   void LoadComponents();
   void SaveAll();
   void AddShortcutIcon(const std::string& path);
-  // Deferred stub, empty until its feature lands: the components' hot keys.
-  void RegisterComponentHotKeys();
   // link_check.cpp
   void LinkCheck();
 
@@ -370,7 +405,9 @@ class TMainForm {
   std::vector<std::unique_ptr<fw::Control>> decoration_;
   // The filter's registered messages: the gestures' in protocol order, and the window picker's.
   std::vector<uint32_t> gestureIds_;
-  uint32_t addWindowId_ = 0;
+  uint32_t addWindowId_ = 0, openHotKeyId_ = 0, addHotKeyId_ = 0;
+  // For the hot key dialog: the chosen component's operation name and its hot key text.
+  std::string hotKeyOperation_, hotKeyText_;
   // The path the shortcut fields in SLink were read for (a file chosen by
   // Browse or a dropped shortcut); a path typed by hand takes none of them.
   std::string linkFieldsFor_;

@@ -367,7 +367,9 @@ TEST_F(Stubs, NoEnabledCommandIsWithoutAHandler) {
       }
     }
   }
-  EXPECT_FALSE(f.AddProgBtn.Enabled());
+  // Built now: enabled, and the loop above found their handlers.
+  EXPECT_TRUE(f.AddProgBtn.Enabled());
+  EXPECT_TRUE(f.SetKeyBtn.Enabled());
 }
 
 }  // namespace

@@ -152,6 +152,77 @@ fw::MenuItem* Application::TrackPopup(fw::PopupMenu& menu, fw::Point screen) {
   return onPopup ? onPopup(menu) : nullptr;
 }
 
+void Application::RunModal(fw::Form& form) {
+  modalCaptions.push_back(form.Caption());
+  form.Show();
+  form.ActivateFromUser();
+  ProcessMessages();
+  if (onModal && form.ModalRunning()) onModal(form);
+  ProcessMessages();
+  if (form.ModalRunning()) form.Close();
+}
+
+std::string Application::KeyName(uint16_t key) {
+  if (auto named = keyNames.find(key); named != keyNames.end()) return named->second;
+  if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return std::string(1, static_cast<char>(key));
+  if (key >= 0x70 && key <= 0x87) return "F" + std::to_string(key - 0x70 + 1);
+  if (key >= 0x60 && key <= 0x69) return "Num " + std::to_string(key - 0x60);
+  static const std::map<uint16_t, const char*> kNames = {
+      {0x08, "Backspace"}, {0x09, "Tab"},    {0x0D, "Enter"},   {0x10, "Shift"},     {0x11, "Ctrl"},
+      {0x12, "Alt"},       {0x13, "Pause"},  {0x14, "Caps Lock"}, {0x1B, "Esc"},     {0x20, "Space"},
+      {0x21, "Page Up"},   {0x22, "Page Down"}, {0x23, "End"}, {0x24, "Home"},     {0x25, "Left"},
+      {0x26, "Up"},        {0x27, "Right"},  {0x28, "Down"},    {0x2D, "Insert"},    {0x2E, "Delete"},
+      {0x6A, "Num *"},     {0x6B, "Num +"},  {0x6D, "Num -"},   {0x6E, "Num Del"},   {0x6F, "Num /"},
+      {0x90, "Num Lock"},  {0x91, "Scroll Lock"}, {0xA0, "Shift"}, {0xA1, "Right Shift"}, {0xA2, "Ctrl"},
+      {0xA3, "Right Ctrl"}, {0xA4, "Alt"},   {0xA5, "Right Alt"}, {0xBA, ";"},       {0xBB, "="},
+      {0xBC, ","},         {0xBD, "-"},      {0xBE, "."},       {0xBF, "/"},         {0xC0, "`"},
+      {0xDB, "["},         {0xDC, "\\"},     {0xDD, "]"},       {0xDE, "'"},
+  };
+  auto it = kNames.find(key);
+  return it == kNames.end() ? std::string() : it->second;
+}
+
+bool Application::HotKeyRegister(fw::HotKeyManager& manager, int id, fw::HotKey hotKey) {
+  if (!HotKeyFree(manager, hotKey)) return false;
+  for (const auto& r : hotKeysHeld)
+    if (r.manager == &manager && r.id == id) return false;
+  hotKeysHeld.push_back({&manager, id, hotKey});
+  return true;
+}
+
+void Application::HotKeyUnregister(fw::HotKeyManager& manager, int id) {
+  hotKeysHeld.erase(std::remove_if(hotKeysHeld.begin(), hotKeysHeld.end(),
+                                   [&](const HotKeyRecord& r) { return r.manager == &manager && r.id == id; }),
+                    hotKeysHeld.end());
+}
+
+bool Application::HotKeyFree(fw::HotKeyManager&, fw::HotKey hotKey) {
+  for (const auto& k : hotKeysOfOthers)
+    if (k == hotKey) return false;
+  for (const auto& r : hotKeysHeld)
+    if (r.hotKey == hotKey) return false;
+  return true;
+}
+
+void Application::HotKeysDestroyed(fw::HotKeyManager& manager) {
+  hotKeysHeld.erase(std::remove_if(hotKeysHeld.begin(), hotKeysHeld.end(),
+                                   [&](const HotKeyRecord& r) { return r.manager == &manager; }),
+                    hotKeysHeld.end());
+}
+
+bool Application::PressHotKey(fw::HotKey hotKey) {
+  for (const auto& r : hotKeysHeld) {
+    if (r.hotKey != hotKey) continue;
+    try {
+      r.manager->PressedFromSystem(r.id);
+    } catch (...) {
+      ReportException();
+    }
+    return true;
+  }
+  return false;
+}
+
 // Dialogs
 
 std::optional<std::string> Dialogs::ChooseFolder(const std::string& caption, const std::string& title) {
@@ -193,6 +264,7 @@ bool Os::FolderReadOnly(const std::string& path) const {
 }
 
 bool Os::FileExists(const std::string& path) { return files_.count(Key(path)) != 0; }
+
 
 std::optional<std::string> Os::ReadFile(const std::string& path, size_t maxBytes) {
   auto it = files_.find(Key(path));

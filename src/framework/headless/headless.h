@@ -45,6 +45,33 @@ class Application : public fw::Application {
   void TrayChanged(fw::TrayIcon& tray) override;
   void TrayDestroyed(fw::TrayIcon&) override {}
   fw::MenuItem* TrackPopup(fw::PopupMenu& menu, fw::Point screen) override;
+  // The form is shown and activated, the queue handled, then onModal plays
+  // the user; a form still open after that is closed as by its close box.
+  void RunModal(fw::Form& form) override;
+  // A layout like the US one of the system, by virtual key.
+  std::string KeyName(uint16_t key) override;
+  bool HotKeyRegister(fw::HotKeyManager& manager, int id, fw::HotKey hotKey) override;
+  void HotKeyUnregister(fw::HotKeyManager& manager, int id) override;
+  bool HotKeyFree(fw::HotKeyManager& manager, fw::HotKey hotKey) override;
+  void HotKeysDestroyed(fw::HotKeyManager& manager) override;
+
+  // Names of this layout that differ from the US one's, by virtual key.
+  std::map<uint16_t, std::string> keyNames;
+  // What the user does while a modal form is open; default: nothing.
+  std::function<void(fw::Form&)> onModal;
+  std::vector<std::string> modalCaptions;  // every form shown modally
+  // Combinations other programs hold.
+  std::vector<fw::HotKey> hotKeysOfOthers;
+  // Presses a combination: the manager holding it hears of it as from the
+  // system. False when nobody of ours holds it.
+  bool PressHotKey(fw::HotKey hotKey);
+  // Our registrations, as the system keeps them.
+  struct HotKeyRecord {
+    fw::HotKeyManager* manager;
+    int id;
+    fw::HotKey hotKey;
+  };
+  std::vector<HotKeyRecord> hotKeysHeld;
 
   // Advances the virtual clock by ms, handling messages and timers on the way.
   void Advance(uint32_t ms) { Delay(ms); }

@@ -861,11 +861,16 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
           return 0;
         }
       }
+      // Escape in a modal form is its close box.
+      if (id == IDCANCEL && form.ModalRunning()) {
+        form.Close();
+        return 0;
+      }
       if (id == IDOK || id == IDCANCEL) {
         // Enter presses the default button; Escape does what OK does too, as the
         // window has no cancel.
         for (auto& [c, h] : peer.windows)
-          if (c->Kind() == fw::ControlKind::Button && static_cast<fw::Button*>(c)->Default && id == IDOK)
+          if (c->Kind() == fw::ControlKind::Button && static_cast<fw::Button*>(c)->Default && c->Enabled() && id == IDOK)
             static_cast<fw::Button*>(c)->Click();
         return 0;
       }
@@ -901,9 +906,9 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
             std::wstring text(static_cast<size_t>(n) + 1, L'\0');
             GetWindowTextW(child, text.data(), n + 1);
             text.resize(static_cast<size_t>(n));
-            peer.fromWindow = true;
-            c->SetCaption(Narrow(text));
-            peer.fromWindow = false;
+            // The window holds this text already, so the model's change
+            // leaves it alone; what the handler changes is shown.
+            static_cast<fw::Edit*>(c)->ChangeFromUser(Narrow(text));
           }
           return 0;
         default: break;

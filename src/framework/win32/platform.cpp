@@ -102,9 +102,7 @@ class Win32Dialogs : public fw::Dialogs {
       case fw::MsgKind::Error: flags |= MB_ICONERROR; break;
       case fw::MsgKind::Confirmation: flags |= MB_ICONQUESTION; break;
     }
-    HWND owner = nullptr;
-    if (app_.MainForm && app_.MainForm->Realized() && app_.MainForm->Visible())
-      owner = reinterpret_cast<HWND>(app_.MainForm->Handle());
+    HWND owner = Owner();
     // From the hidden window's menus the box must still come to the front.
     if (!owner) flags |= MB_SETFOREGROUND | MB_TOPMOST | MB_TASKMODAL;
     int r = MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), flags);
@@ -148,8 +146,7 @@ class Win32Dialogs : public fw::Dialogs {
     std::vector<wchar_t> file(32768, L'\0');
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
-    if (app_.MainForm && app_.MainForm->Realized() && app_.MainForm->Visible())
-      ofn.hwndOwner = reinterpret_cast<HWND>(app_.MainForm->Handle());
+    ofn.hwndOwner = Owner();
     ofn.lpstrFilter = filter.c_str();
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = file.data();
@@ -165,6 +162,12 @@ class Win32Dialogs : public fw::Dialogs {
   }
 
  private:
+  // The dialog in front, else the shown main form; none while all are hidden.
+  HWND Owner() const {
+    for (const fw::Form* form : {app_.ModalForm, app_.MainForm})
+      if (form && form->Realized() && form->Visible()) return reinterpret_cast<HWND>(form->Handle());
+    return nullptr;
+  }
   fw::Application& app_;
 };
 

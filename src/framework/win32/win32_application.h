@@ -40,6 +40,14 @@ class Win32Application : public fw::Application {
   void TrayChanged(fw::TrayIcon& tray) override;
   void TrayDestroyed(fw::TrayIcon& tray) override;
   fw::MenuItem* TrackPopup(fw::PopupMenu& menu, fw::Point screen) override;
+  // modal_forms.cpp
+  void RunModal(fw::Form& form) override;
+  // hot_keys.cpp: each manager's combinations on a message window of its own.
+  std::string KeyName(uint16_t key) override;
+  bool HotKeyRegister(fw::HotKeyManager& manager, int id, fw::HotKey hotKey) override;
+  void HotKeyUnregister(fw::HotKeyManager& manager, int id) override;
+  bool HotKeyFree(fw::HotKeyManager& manager, fw::HotKey hotKey) override;
+  void HotKeysDestroyed(fw::HotKeyManager& manager) override;
 
   using fw::Application::ReportException;
   // A message the system sent straight to a window that the filter must see
@@ -55,6 +63,8 @@ class Win32Application : public fw::Application {
 
  private:
   void Dispatch(MSG& m);
+  // One queued message of a modal form's loop; false on WM_QUIT.
+  bool DispatchModal(HWND dialog);
   bool ShortCutKey(const MSG& m);
   void Sync(FormPeer& peer, fw::Control& control);
   void CreateControls(FormPeer& peer, fw::Control& parent);

@@ -24,11 +24,15 @@ void TMainForm::AppEventsMessage(const fw::Message& message) {
     for (const clicktap::GestureMessage& g : clicktap::kGestureMessages)
       gestureIds_.push_back(app.RegisterMessage(g.name));
     addWindowId_ = app.RegisterMessage(clicktap::kAddWindowMessage);
+    openHotKeyId_ = app.RegisterMessage("openhkey");
+    addHotKeyId_ = app.RegisterMessage("addhkey");
   }
   fw::Guarded([&] {
     const uint32_t id = message.msg;
     if (id == fw::kWmQueryEndSession) Form.Close();
     if (id == addWindowId_) AppWinBtn.SetEnabled(true);
+    if (id == openHotKeyId_) FillHotKeyDialog();
+    if (id == addHotKeyId_) ApplyHotKey();
     for (const clicktap::GestureMessage& g : clicktap::kGestureMessages) {
       if (id != gestureIds_[clicktap::GestureIndex(g.gesture)]) continue;
       // Shift+Ctrl+click minimises; every other gesture may open the menu.

@@ -215,6 +215,34 @@ void TMainForm::ShowRunDialog() {
     throw std::runtime_error(kNoRunDialog);
 }
 
+bool TMainForm::RunComponent(const std::string& name) {
+  struct Operation {
+    const char* name;
+    std::function<void()> run;
+  };
+  // The Computer ones exit as the menu's do, asking programs to close.
+  const Operation operations[] = {
+      {"Панель управления", [this] { OpenControlPanel(); }},
+      {"Система", [this] { OpenSystemProperties(); }},
+      {"Установка и удаление программ", [this] { OpenAddRemovePrograms(); }},
+      {"Сетевые подключения", [this] { OpenNetworkConnections(); }},
+      {"Принтеры", [this] { OpenPrinters(); }},
+      {"Выполнить", [this] { ShowRunDialog(); }},
+      {"Свернуть все окна", [this] { MinimizeAllWindows(); }},
+      {"Поиск файлов", [this] { SearchFiles(); }},
+      {"Корзина", [this] { OpenRecycleBin(); }},
+      {"Выключить", [this] { ExitSystem(fw::kEwxPowerOff | kExitCourtesy); }},
+      {"Перезагрузить", [this] { ExitSystem(fw::kEwxReboot | kExitCourtesy); }},
+      {"Завершить сеанс", [this] { ExitSystem(fw::kEwxLogoff | kExitCourtesy); }},
+  };
+  for (const Operation& op : operations) {
+    if (name != op.name) continue;
+    op.run();
+    return true;
+  }
+  return false;
+}
+
 bool TMainForm::ExitSystem(uint32_t flags) {
   // Without the privilege the exit call fails, and says so in its result.
   os.EnableShutdownPrivilege();

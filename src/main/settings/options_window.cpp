@@ -175,7 +175,10 @@ void TMainForm::BuildLinksPage() {
   LinksTree.ContextMenu = &LinksPopupMenu;
   LinksTree.OnChange = [this] { LinksTreeChange(); };
   LinksTree.DragEnabled = true;
-  LinksTree.OnDragDrop = [this](fw::TreeNode& target) { LinksTreeDragDrop(target); };
+  // Drops from anywhere but the tree itself are not moves.
+  LinksTree.OnDragDrop = [this](fw::Control* source, fw::TreeNode* target) {
+    if (source == &LinksTree && target) LinksTreeDragDrop(*target);
+  };
   LnkProp.SetEnabled(false);
   AddBtn.DropDown = &AddPopupMenu;
   RemBtn.OnClick = [this] { ConfirmDeleteLinks(); };
@@ -251,7 +254,9 @@ void TMainForm::BuildFoldersAndComponentsPages() {
   FoldersTree.SetBounds({8, 152, kPageWidth - 16, 140});
   FoldersTree.ContextMenu = &DelFoldPopupMenu;
   FoldersTree.DragEnabled = true;
-  FoldersTree.OnDragDrop = [this](fw::TreeNode& target) { FoldersTreeDragDrop(target); };
+  FoldersTree.OnDragDrop = [this](fw::Control* source, fw::TreeNode* target) {
+    if (source == &FoldersTree && target) FoldersTreeDragDrop(*target);
+  };
   FoldersTree.OnKeyDown = [this](uint16_t key) {
     if (key == kDeleteKey) DelFoldMenuItemClick();
   };
@@ -270,8 +275,13 @@ void TMainForm::BuildFoldersAndComponentsPages() {
   PrimLabel.SetBounds({18, 272, 150, kLineHeight + 2});
   PrimLabel.OnClick = [this] { ShowHotKeyExample(); };
   RemKeyBtn.SetEnabled(false);
-  // Until the hot keys can be edited here.
-  SetKeyBtn.SetEnabled(false);
+  SetKeyBtn.OnClick = [this] { SetKeyBtnClick(); };
+  RemKeyBtn.OnClick = [this] { RemKeyBtnClick(); };
+  ComponentTree.OnClick = [this] { ComponentTreeMouseUp(); };
+  ComponentTree.DragEnabled = true;
+  ComponentTree.OnDragDrop = [this](fw::Control* source, fw::TreeNode* target) {
+    ComponentTreeDragDrop(source, target);
+  };
 }
 
 void TMainForm::BuildSettingsPage() {

@@ -80,8 +80,8 @@ void TMainForm::DelFoldMenuItemClick() {
 
 void TMainForm::DeletedFoldMenuItemClick() {
   fw::Guarded([&] {
-    // Only a folder the system plainly says is gone; a share, an absent drive
-    // or a disk that does not answer keeps its folders.
+    // Only a folder the system plainly says is gone; network paths are never
+    // removed, and an absent drive or a disk that does not answer keeps its folders.
     std::vector<fw::TreeNode*> gone;
     for (int i = 0; i < FoldersTree.Items().Count(); ++i) {
       fw::TreeNode& node = FoldersTree.Items().Item(i);

@@ -12,22 +12,15 @@ namespace {
 // A path that does not answer within this is out of reach.
 constexpr uint32_t kAskTimeoutMs = 250;
 
-// "X:\" of a drive path; empty for any other path.
-std::string DriveRoot(const std::string& path) {
-  if (path.size() >= 3 && path[1] == ':' && path[2] == '\\') return path.substr(0, 3);
-  return {};
-}
-
 }  // namespace
 
 TMainForm::Presence TMainForm::PathPresence(const std::string& path) {
-  if (path.compare(0, 2, "\\\\") == 0) return Presence::OutOfReach;
   const fw::Os::PathKind kind = os.AskPath(path, kAskTimeoutMs);
   if (kind == fw::Os::PathKind::NoAnswer) return Presence::OutOfReach;
   const bool wantsFolder = !path.empty() && path.back() == '\\';
   if (kind == (wantsFolder ? fw::Os::PathKind::Folder : fw::Os::PathKind::File)) return Presence::Present;
-  // Not there, or not what it should be: gone only when its drive answers.
-  const std::string root = DriveRoot(path);
+  // Not there, or not what it should be: gone only when its drive or share answers.
+  const std::string root = base::PathRoot(path);
   if (root.empty() || root == path) return Presence::Missing;
   return os.AskPath(root, kAskTimeoutMs) == fw::Os::PathKind::Folder ? Presence::Missing : Presence::OutOfReach;
 }

@@ -49,10 +49,17 @@ void TMainForm::EmptyNewLinkFields() {
     c->SetEnabled(true);
 }
 
+fw::OpenFileRequest TMainForm::LinkDialog() {
+  return {"Добавить программу", "Программы (*.exe)|*.exe|Все файлы (*.*)|*.*", "*.exe", "c:\\"};
+}
+
+std::string TMainForm::PathNotStorableText(const std::string& path) {
+  return "Ошибка! Путь \"" + path + "\" содержит знаки, которых нет в кодировке Windows-1251.";
+}
+
 void TMainForm::ObzorBtnClick() {
   fw::Guarded([&] {
-    auto chosen = dialogs.OpenFile(
-        {"Добавить программу", "Программы (*.exe)|*.exe|Все файлы (*.*)|*.*", "*.exe", "c:\\"});
+    auto chosen = dialogs.OpenFile(LinkDialog());
     // Cancelled: the fields stay as they were.
     if (!chosen) return;
     PathEdit.SetText(*chosen);
@@ -93,7 +100,7 @@ bool TMainForm::CheckNewLinkName(const std::string& name, const std::string& pat
   if (!base::Utf8ToCp1251(name)) {
     fault = quoted + "содержит знаки, которых нет в кодировке Windows-1251.";
   } else if (!base::Utf8ToCp1251(path)) {
-    fault = "Ошибка! Путь \"" + path + "\" содержит знаки, которых нет в кодировке Windows-1251.";
+    fault = PathNotStorableText(path);
   } else if (name.back() == '.' || name.back() == ' ') {
     fault = quoted + "не может оканчиваться точкой или пробелом.";
   } else if (name.find_first_of("\\/:*?\"<>|") != std::string::npos || !base::IsPlainFileName(name)) {

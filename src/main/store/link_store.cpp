@@ -62,8 +62,6 @@ void TMainForm::LoadComponents() {
   fw::Guarded([&] { LoadTreeFromFile(ComponentTree, ProgramFolder() + "Data\\comp.dat"); });
 }
 
-// Deferred stub: the components' hot keys come with their feature.
-void TMainForm::RegisterComponentHotKeys() {}
 
 // Errors are not caught here: OK reports them.
 void TMainForm::SaveAll() {

@@ -1,5 +1,6 @@
 // The programs and window titles over which gestures are ignored, and their
 // two list files in the program folder.
+#include <algorithm>
 #include <stdexcept>
 
 #include "base/text.h"
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr size_t kMaxListFileBytes = 16u << 20;
-
 // Lines end at CR, LF or CR LF; the text after the last line end is a line
 // too when it is not empty.
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -37,6 +37,10 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   }
   return out;
 }
+
+constexpr char kCannotSave[] =
+    "Ошибка! Не удалось сохранить список в файл \"%s\". Файл оставлен без изменений; "
+    "проверьте, что папка программы доступна для записи, и нажмите \"Применить\" ещё раз.";
 
 }  // namespace
 
@@ -70,6 +74,7 @@ void TMainForm::BuildExclusionsPage() {
   }
   AppProgBtn.SetEnabled(false);
   AppWinBtn.SetEnabled(false);
+  AddProgBtn.OnClick = [this] { AddProgBtnClick(); };
   RemProgBtn.OnClick = [this] { RemProgBtnClick(); };
   AppProgBtn.OnClick = [this] { SaveProgramList(); };
   DelWinBtn.OnClick = [this] { DelWinBtnClick(); };
@@ -90,10 +95,23 @@ void TMainForm::LoadProgramList() {
   auto read = ReadListFile("exprog.list");
   if (!read) return;
   const std::vector<std::string>& lines = *read;
+  // A share or drive that did not answer once is not asked again.
+  std::vector<std::string> silentRoots;
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-    // A program that is gone drops out of the list, and of the file at the next save.
-    if (!os.FileExists(*it)) continue;
-    int image = ProgImages.Add(os.ExtractIconImage(*it, 0).value_or(fw::Image{}));
+    if (it->empty()) continue;
+    const std::string root = base::UpperCase(base::PathRoot(*it));
+    Presence presence = Presence::OutOfReach;
+    if (root.empty() || std::find(silentRoots.begin(), silentRoots.end(), root) == silentRoots.end())
+      presence = PathPresence(*it);
+    // A program that is gone drops out of the list, and of the file at the
+    // next save; one out of reach now is kept, without its icon.
+    if (presence == Presence::Missing) continue;
+    std::optional<fw::Image> icon;
+    if (presence == Presence::Present)
+      icon = os.ExtractIconImage(*it, 0);
+    else if (!root.empty())
+      silentRoots.push_back(root);
+    int image = ProgImages.Add(icon.value_or(fw::Image{}));
     ProgList.Insert(0, {base::ExtractFileName(*it), {*it}, image});
   }
   AppProgBtn.SetEnabled(false);
@@ -107,21 +125,53 @@ void TMainForm::LoadWindowList() {
   AppWinBtn.SetEnabled(false);
 }
 
-// Not caught: a file that cannot be written reaches the default error report.
+bool TMainForm::SaveListFile(const std::string& name, const std::vector<std::string>& lines) {
+  const std::string file = ProgramFolder() + name;
+  std::string error;
+  try {
+    if (os.WriteFileAtomic(file, JoinLines(lines))) return true;
+    std::string text = kCannotSave;
+    error = text.replace(text.find("%s"), 2, file);
+  } catch (const std::exception& e) {
+    // A text Windows-1251 cannot hold: the file is not touched.
+    error = e.what();
+  }
+  dialogs.Error(error, app.Title);
+  return false;
+}
+
+// The file is replaced whole or not at all; the button stays enabled when it was not.
 void TMainForm::SaveProgramList() {
   std::vector<std::string> paths;
   for (const auto& item : ProgList.Items()) paths.push_back(item.subItems.empty() ? "" : item.subItems[0]);
-  const std::string file = ProgramFolder() + "exprog.list";
-  if (!os.WriteFileAtomic(file, JoinLines(paths))) throw std::runtime_error("Cannot create file " + file);
-  AppProgBtn.SetEnabled(false);
+  if (SaveListFile("exprog.list", paths)) AppProgBtn.SetEnabled(false);
 }
 
 void TMainForm::SaveWindowList() {
   std::vector<std::string> captions;
   for (const auto& item : WinList.Items()) captions.push_back(item.caption);
-  const std::string file = ProgramFolder() + "exwind.list";
-  if (!os.WriteFileAtomic(file, JoinLines(captions))) throw std::runtime_error("Cannot create file " + file);
-  AppWinBtn.SetEnabled(false);
+  if (SaveListFile("exwind.list", captions)) AppWinBtn.SetEnabled(false);
+}
+
+void TMainForm::AddProgBtnClick() {
+  fw::Guarded([&] {
+    auto chosen = dialogs.OpenFile(LinkDialog());
+    if (!chosen || chosen->empty()) return;
+    const std::string name = base::ExtractFileName(*chosen);
+    // Explorer has its own blocking option.
+    if (base::AsciiUpper(name) == "EXPLORER.EXE") {
+      dialogs.Error("Ошибка! Нельзя добавлять Проводник в этот список.", app.Title);
+      return;
+    }
+    // The list file could only keep it with "?" in it, which names no program.
+    if (!base::Utf8ToCp1251(*chosen)) {
+      dialogs.Error(PathNotStorableText(*chosen), app.Title);
+      return;
+    }
+    int image = ProgImages.Add(os.ExtractIconImage(*chosen, 0).value_or(fw::Image{}));
+    ProgList.Insert(0, {name, {*chosen}, image});
+    AppProgBtn.SetEnabled(true);
+  });
 }
 
 void TMainForm::RemProgBtnClick() {
