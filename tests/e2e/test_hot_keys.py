@@ -76,13 +76,7 @@ class HotKeys(EditorCase):
         bench.close(found.hwnd)
         bench.wait_for_no_window(lambda w: w.hwnd == found.hwnd, 10, "the Run dialog closed")
 
-        # After a restart the deferred step registers it again.
-        bench.end_programs(("stavlo.exe",))
-        self.start()
-        self.front(pad)
-        bench.key("r", hold=("ctrl", "alt"))
-        found = bench.wait_for_window(run_dialog, 15, "the Run dialog after a restart")
-        bench.close(found.hwnd)
+        # Registration again after a restart is the host tests' (HotKeys.*).
 
     def test_a_program_added_through_the_open_file_dialog_keeps_the_gesture_away(self):
         self.start()
@@ -102,8 +96,8 @@ class HotKeys(EditorCase):
         bench.key("Return")
         bench.wait_for_no_window(lambda w: w.hwnd == dialog.hwnd and w.visible, 10, "dialog closed")
         self.folder.screenshot("programs-page-added")
-        listed = bench.text(self.control(options, "SysListView32")["hwnd"])
-        self.assertIn("notepad.exe", " ".join(t["text"] for t in listed), listed)
+        # The list's rows are not windows the probe can read; the file written by
+        # Apply and the gesture below say what the list holds.
 
         # Explorer is refused.
         self.click_control(options, "Button", "Добавить")

@@ -82,7 +82,7 @@ TEST(LaunchMenuOnScreen, ItemsStandInTreeOrderWithTheirTexts) {
               formats::EncodeTree({Node("Блокнот", "ProgLink", "C:\\windows\\notepad.exe"), group,
                                    Node("Разделитель", "TheSeparator", "TheSeparator"),
                                    Node("readme.txt", "ProgLink", "C:\\readme.txt")}));
-  hos.PutFile(folder + "stavlo.ini", "[View]\r\nWhatsNew=No\r\nHotFolders=No\r\n");
+  hos.PutFile(folder + "stavlo.ini", "[View]\r\nWhatsNew=No\r\nCheckLinks=No\r\nHotFolders=No\r\n");
   TMainForm form(hplatform);
   happ.Advance(5000);
   const std::vector<std::string> expected = {" Блокнот", " Игры", "  Сапёр", "  -", "-", " readme.txt", "-",
