@@ -81,6 +81,11 @@ bool Control::ShortCutFromUser(const std::string& text) {
   return false;
 }
 
+void Label::SetPicture(std::optional<Image> picture) {
+  Picture = std::move(picture);
+  Changed();
+}
+
 void Label::Click() {
   if (OnClick) OnClick();
 }

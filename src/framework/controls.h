@@ -4,9 +4,11 @@
 // back through the *FromUser setters, which fire the events.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "framework/image_list.h"
 #include "framework/peer.h"
 #include "framework/types.h"
 
@@ -91,6 +93,9 @@ class Label : public Control {
   bool Header = false;
   // Blue and underlined, with the hand cursor: clicking it runs OnClick.
   bool Link = false;
+  // A picture in place of the caption, drawn to the label's size.
+  std::optional<Image> Picture;
+  void SetPicture(std::optional<Image> picture);
   bool Bold = false;
   std::function<void()> OnClick;
   void Click();

@@ -24,6 +24,8 @@
 #include "main/menu/themes.h"
 
 class THKeyForm;
+class TRenameForm;
+class TPropForm;
 
 class TMainForm {
  public:
@@ -134,6 +136,9 @@ class TMainForm {
   void ComponentTreeDragDrop(fw::Control* source, fw::TreeNode* target);
   // The dialog shown now, while SetKeyBtnClick waits for it; null otherwise.
   THKeyForm* HKeyForm = nullptr;
+  // The links tree's dialogs while one is open.
+  TRenameForm* RenameForm = nullptr;
+  TPropForm* PropForm = nullptr;
 
   // ==== menu/
   // menu_build.cpp
@@ -221,6 +226,13 @@ class TMainForm {
   void AddGroup(const std::string& name);
   void DropFiles(const std::vector<std::string>& paths);
   bool ShellCopyFile(const std::string& from, const std::string& to);
+  // link_rename_and_properties.cpp: the dialogs and their messages.
+  void RenameItemClick();
+  void FillRenameDialog();
+  void RenameSelectedLink();
+  void PropMenuItemClick();
+  void FillPropDialog();
+  void ApplyProp();
   // link_moves.cpp: dragging in both trees, and the links tree's move commands.
   void LinksTreeDragDrop(fw::TreeNode& target);
   void FoldersTreeDragDrop(fw::TreeNode& target);
@@ -383,7 +395,9 @@ class TMainForm {
   void GroupMenuItemClick();
   void DropOneFile(const std::string& path);
   // The error box of a name or path a new link cannot have; false when there was one.
-  bool CheckNewLinkName(const std::string& name, const std::string& path);
+  // renaming: the node that gives up the name, not counted as taking it.
+  bool CheckNewLinkName(const std::string& name, const std::string& path,
+                        const fw::TreeNode* renaming = nullptr);
   // Which commands the selected node allows.
   void LinksPopupMenuPopup();
   void DelFoldPopupMenuPopup();
@@ -406,6 +420,7 @@ class TMainForm {
   // The filter's registered messages: the gestures' in protocol order, and the window picker's.
   std::vector<uint32_t> gestureIds_;
   uint32_t addWindowId_ = 0, openHotKeyId_ = 0, addHotKeyId_ = 0;
+  uint32_t openRenameId_ = 0, renameId_ = 0, openPropId_ = 0, applyPropId_ = 0;
   // For the hot key dialog: the chosen component's operation name and its hot key text.
   std::string hotKeyOperation_, hotKeyText_;
   // The path the shortcut fields in SLink were read for (a file chosen by

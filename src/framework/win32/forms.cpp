@@ -614,7 +614,7 @@ void Win32Application::CreateControls(FormPeer& peer, fw::Control& parent) {
       case fw::ControlKind::Label: {
         auto* label = static_cast<fw::Label*>(c);
         cls = L"STATIC";
-        style |= label->Header ? SS_OWNERDRAW : SS_LEFT | SS_NOPREFIX;
+        style |= label->Header || label->Picture ? SS_OWNERDRAW : SS_LEFT | SS_NOPREFIX;
         if (label->Link) style |= SS_NOTIFY;
         break;
       }
@@ -721,6 +721,8 @@ void Win32Application::Sync(FormPeer& peer, fw::Control& c) {
       SetWindowTextW(hwnd, text.c_str());
     EnableWindow(hwnd, c.Enabled());
     UpdateHint(peer, c, hwnd);
+    // Owner-drawn labels (bands, pictures) paint what the model holds now.
+    if (c.Kind() == fw::ControlKind::Label) InvalidateRect(hwnd, nullptr, FALSE);
     switch (c.Kind()) {
       case fw::ControlKind::CheckBox:
         SendMessageW(hwnd, BM_SETCHECK, static_cast<fw::CheckBox&>(c).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -945,7 +947,17 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
       auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
       auto it = peer.controlsById.find(static_cast<int>(di->CtlID));
       if (it == peer.controlsById.end()) break;
-      if (it->second->Kind() == fw::ControlKind::Label) DrawHeader(peer, *di, Wide(it->second->Caption()));
+      if (it->second->Kind() == fw::ControlKind::Label) {
+        auto& label = *static_cast<fw::Label*>(it->second);
+        if (label.Picture) {
+          FillRect(di->hDC, &di->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+          Icon icon = MakeIcon(*label.Picture);
+          DrawIconEx(di->hDC, di->rcItem.left, di->rcItem.top, icon.Get(), di->rcItem.right - di->rcItem.left,
+                     di->rcItem.bottom - di->rcItem.top, 0, nullptr, DI_NORMAL);
+        } else {
+          DrawHeader(peer, *di, Wide(label.Caption()));
+        }
+      }
       if (it->second->Kind() == fw::ControlKind::Button) DrawDropDownButton(peer, *di, Wide(it->second->Caption()));
       if (it->second->Kind() == fw::ControlKind::ListBox) DrawListItem(peer, *di, *static_cast<fw::ListBox*>(it->second));
       return TRUE;

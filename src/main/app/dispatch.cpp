@@ -26,6 +26,10 @@ void TMainForm::AppEventsMessage(const fw::Message& message) {
     addWindowId_ = app.RegisterMessage(clicktap::kAddWindowMessage);
     openHotKeyId_ = app.RegisterMessage("openhkey");
     addHotKeyId_ = app.RegisterMessage("addhkey");
+    openRenameId_ = app.RegisterMessage("openrename");
+    renameId_ = app.RegisterMessage("rename");
+    openPropId_ = app.RegisterMessage("openprop");
+    applyPropId_ = app.RegisterMessage("applyprop");
   }
   fw::Guarded([&] {
     const uint32_t id = message.msg;
@@ -33,6 +37,11 @@ void TMainForm::AppEventsMessage(const fw::Message& message) {
     if (id == addWindowId_) AppWinBtn.SetEnabled(true);
     if (id == openHotKeyId_) FillHotKeyDialog();
     if (id == addHotKeyId_) ApplyHotKey();
+    // Each does nothing while its dialog is not open.
+    if (id == openRenameId_) FillRenameDialog();
+    if (id == renameId_) RenameSelectedLink();
+    if (id == openPropId_) FillPropDialog();
+    if (id == applyPropId_) ApplyProp();
     for (const clicktap::GestureMessage& g : clicktap::kGestureMessages) {
       if (id != gestureIds_[clicktap::GestureIndex(g.gesture)]) continue;
       // Shift+Ctrl+click minimises; every other gesture may open the menu.

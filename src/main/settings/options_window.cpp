@@ -182,6 +182,7 @@ void TMainForm::BuildLinksPage() {
   LnkProp.SetEnabled(false);
   AddBtn.DropDown = &AddPopupMenu;
   RemBtn.OnClick = [this] { ConfirmDeleteLinks(); };
+  LnkProp.OnClick = [this] { PropMenuItemClick(); };
 
   auto newLink = [this] { ShowPage(NLinkPage); };
   auto separator = [this] { AddSeparator(); };
@@ -198,8 +199,7 @@ void TMainForm::BuildLinksPage() {
   GroupMenuItem = &items.Add("Создать группу", group);
   GroupMenuItem->ShortCut = "Ctrl+G";
   items.AddSeparator();
-  // Renaming and the properties come with their dialogs.
-  RenameItem = &items.Add("Переименовать... ");  // the dialog comes with renaming
+  RenameItem = &items.Add("Переименовать... ", [this] { RenameItemClick(); });
   DelItem = &items.Add("Удалить...", [this] { ConfirmDeleteLinks(); });
   DelItem->ShortCut = "Del";
   items.AddSeparator();
@@ -208,7 +208,7 @@ void TMainForm::BuildLinksPage() {
   DownMenuItem = &items.Add("Переместить вниз", [this] { DownMenuItemClick(); });
   DownMenuItem->ShortCut = "Ctrl+D";
   items.AddSeparator();
-  PropMenuItem = &items.Add("Свойства ярлыка");
+  PropMenuItem = &items.Add("Свойства ярлыка", [this] { PropMenuItemClick(); });
   LinksPopupMenu.OnPopup = [this] { LinksPopupMenuPopup(); };
 }
 

@@ -89,7 +89,8 @@ void TMainForm::ObzorBtnClick() {
   });
 }
 
-bool TMainForm::CheckNewLinkName(const std::string& name, const std::string& path) {
+bool TMainForm::CheckNewLinkName(const std::string& name, const std::string& path,
+                                 const fw::TreeNode* renaming) {
   const std::string quoted = "Ошибка! Имя ярлыка \"" + name + "\" ";
   std::string fault;
   const std::string file = ProgramFolder() + "Data\\" + name + ".lnk";
@@ -116,7 +117,7 @@ bool TMainForm::CheckNewLinkName(const std::string& name, const std::string& pat
     // Names are files in Data, which the file system compares without case.
     const std::string wanted = base::UpperCase(name);
     for (fw::TreeNode* node : LinksTree.Items().Flat()) {
-      if (IsLinkNode(*node) && base::UpperCase(node->Text) == wanted) {
+      if (node != renaming && IsLinkNode(*node) && base::UpperCase(node->Text) == wanted) {
         fault = "Ошибка! Ярлык с именем \"" + node->Text + "\" уже есть. Выберите другое имя.";
         break;
       }
