@@ -262,6 +262,109 @@ class CreateLinks(EditorCase):
                          ["group Игры", "separator", "link Один | %s |  | normal" % target])
 
 
+class EditLinks(EditorCase):
+    def links_tree(self, options):
+        return self.page_trees(options)[-1]["hwnd"]
+
+    def item(self, tree, text):
+        found = [i for i in bench.tree_items(tree) if i["text"] == text]
+        self.assertTrue(found, "no %r in the links tree" % text)
+        return found[0]
+
+    def context_command(self, tree, text, downs):
+        bench.click(*center(self.item(tree, text)["rect"]), button=3)
+        bench.wait_until(visible_menus, 5, "context menu")
+        for _ in range(downs):
+            bench.key("Down")
+        bench.key("Return")
+
+    def test_rename_properties_drag_and_move(self):
+        first = self.typed_program("first.exe")
+        second = self.typed_program("second.exe")
+        self.lay_out(["link Alpha | %s | --one" % first, "link Beta | %s | --two" % second,
+                      "group Tools", "  link Inside | %s" % second, "link Gamma | %s" % first])
+        self.start()
+        options = self.open_options()
+        self.show_page(options, 0)
+        tree = self.links_tree(options)
+
+        # Rename through the context menu, typing the new name and Enter.
+        self.context_command(tree, "Alpha", 4)  # the fourth command: "Переименовать... "
+        dialog = bench.wait_for_window(lambda w: w.visible and w.title == " Переименовать", 10, "the rename dialog")
+        bench.key("End")
+        bench.key("Home", hold=("shift",))
+        bench.type_text("Renamed")
+        self.folder.screenshot("rename-dialog")
+        bench.key("Return")
+        bench.wait_for_no_window(lambda w: w.hwnd == dialog.hwnd and w.visible, 10, "rename dialog closed")
+        self.item(tree, "Renamed")
+        # Onto another link's name: refused, the dialog stays.
+        self.context_command(tree, "Renamed", 4)
+        dialog = bench.wait_for_window(lambda w: w.visible and w.title == " Переименовать", 10, "the rename dialog")
+        bench.key("End")
+        bench.key("Home", hold=("shift",))
+        bench.type_text("beta")
+        bench.key("Return")
+        box, said = self.error_box("the name-taken error")
+        self.assertIn('Ярлык с именем "Beta" уже есть', said)
+        bench.click_button(box.hwnd, "OK")
+        bench.wait_for_no_window(lambda w: w.hwnd == box.hwnd and w.visible, 10, "box closed")
+        self.assertTrue([w for w in bench.windows() if w.hwnd == dialog.hwnd and w.visible], "the dialog stays open")
+        self.click_control(dialog, "Button", "Отмена")
+        bench.wait_for_no_window(lambda w: w.hwnd == dialog.hwnd and w.visible, 10, "rename dialog cancelled")
+
+        # Properties of Beta: parameters and a maximised window.
+        bench.click(*center(self.item(tree, "Beta")["rect"]))
+        self.click_control(options, "Button", "Свойства ярлыка")
+        dialog = bench.wait_for_window(lambda w: w.visible and w.title == "Свойства", 10, "the properties dialog")
+        time.sleep(0.5)
+        self.folder.screenshot("properties-dialog")
+        params = [c for c in bench.text(dialog.hwnd) if c["class"] == "Edit" and c["text"] == "--two"][0]
+        bench.click(*center(params["rect"]))
+        bench.key("End")
+        bench.type_text(" --more")
+        box = [c for c in bench.text(dialog.hwnd) if c["class"] == "ComboBox"][0]
+        bench.click(*center(box["rect"]))
+        bench.key("Down")
+        bench.key("Down")
+        bench.key("Return")
+        self.click_control(dialog, "Button", "Применить")
+        bench.wait_for_no_window(lambda w: w.hwnd == dialog.hwnd and w.visible, 10, "properties applied")
+
+        # Drag Gamma onto the group with the mouse: press, move, release.
+        gamma, group = self.item(tree, "Gamma"), self.item(tree, "Tools")
+        _, ox, oy = bench.desktop()
+        gx, gy = center(gamma["rect"])
+        tx, ty = center(group["rect"])
+        bench.xdotool("mousemove", ox + gx, oy + gy, "sleep", "0.2", "mousedown", 1, "sleep", "0.2",
+                      "mousemove", ox + gx, oy + gy - 8, "sleep", "0.2", "mousemove", ox + tx, oy + ty,
+                      "sleep", "0.3", "mouseup", 1)
+        bench.wait_until(lambda: [i["text"] for i in bench.tree_items(tree)][:4] == ["Renamed", "Beta", "Tools", "Gamma"],
+                         5, "Gamma first in the opened group")
+        # Ctrl+D on Renamed moves it after Beta; Ctrl+U back.
+        bench.click(*center(self.item(tree, "Renamed")["rect"]))
+        bench.key("d", hold=("ctrl",))
+        bench.wait_until(lambda: [i["text"] for i in bench.tree_items(tree)][:2] == ["Beta", "Renamed"], 5, "moved down")
+        self.folder.screenshot("links-after-moves")
+        self.press_ok(options)
+
+        self.assertEqual(self.links_as_listed(), [
+            "link Beta | %s | --two --more | maximized" % second,
+            "link Renamed | %s | --one | normal" % first,
+            "group Tools",
+            "  link Gamma | %s |  | normal" % first,
+            "  link Inside | %s |  | normal" % second,
+        ])
+        self.assertFalse(self.folder.exists("Data/Alpha.lnk"))
+        # The menu shows the new order and the entries start as set.
+        self.open_menu(*self.AT)
+        before = len(self.records())
+        self.keys(["Down", "Return"])
+        record = bench.wait_until(lambda: self.records()[before:], 10, "Beta started")[0]
+        self.assertEqual(split_command_line(record["command_line"])[1], "--two --more")
+        self.assertEqual(record["show"], SW_SHOWMAXIMIZED)
+
+
 class FavouriteFolders(EditorCase):
     def add_folder(self, options, steps):
         """Adds a folder through the real folder dialog, opening the tree's items

@@ -64,6 +64,13 @@ struct FormPeer : fw::Peer {
   bool fromWindow = false;  // the model is being updated from the window
   bool fillingTree = false;  // the control's own notifications while it is refilled
   int nextId = 100;
+  // A node dragged with the mouse within its tree; the form's window holds
+  // the capture until the button is released.
+  struct TreeDrag {
+    fw::TreeView* view = nullptr;
+    HWND tree = nullptr;
+    fw::TreeNode* node = nullptr;
+  } drag;
 };
 
 HWND WindowOf(const fw::Control& c) {
@@ -196,6 +203,45 @@ fw::TreeNode* NodeOf(HWND tree, HTREEITEM item) {
   it.hItem = item;
   if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it))) return nullptr;
   return reinterpret_cast<fw::TreeNode*>(it.lParam);
+}
+
+// The item under the pointer, null over empty space or outside the tree.
+HTREEITEM ItemUnderPointer(HWND tree) {
+  TVHITTESTINFO hit{};
+  GetCursorPos(&hit.pt);
+  ScreenToClient(tree, &hit.pt);
+  RECT client;
+  GetClientRect(tree, &client);
+  if (!PtInRect(&client, hit.pt)) return nullptr;
+  auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  return (hit.flags & TVHT_ONITEM) || (hit.flags & (TVHT_ONITEMINDENT | TVHT_ONITEMRIGHT)) ? item : nullptr;
+}
+
+HTREEITEM ItemAt(HWND tree, int x, int y) {
+  TVHITTESTINFO hit{};
+  hit.pt = {x, y};
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+}
+
+// A drag over a tree: the node under the pointer is marked as the drop
+// target, and near the top or bottom edge the tree scrolls a line.
+void DragOver(HWND tree) {
+  POINT p;
+  GetCursorPos(&p);
+  ScreenToClient(tree, &p);
+  RECT client;
+  GetClientRect(tree, &client);
+  const int height = client.bottom;
+  if (p.y < 16) {
+    HTREEITEM top = ItemAt(tree, 0, 8);
+    if (top && top != reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)))
+      SendMessageW(tree, WM_VSCROLL, SB_LINEUP, 0);
+  } else if (p.y > height - 32) {
+    HTREEITEM bottom = ItemAt(tree, 0, height - 24);
+    if (bottom && SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(bottom)))
+      SendMessageW(tree, WM_VSCROLL, SB_LINEDOWN, 0);
+  }
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(ItemUnderPointer(tree)));
 }
 
 // The user's tick: the box of an item flips in the control and in its node.
@@ -935,10 +981,43 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
         }
         return 0;
       }
-      if (it != peer.controlsById.end() && it->second->Kind() == fw::ControlKind::TreeView && !peer.fillingTree)
-        return TreeNotify(*static_cast<fw::TreeView*>(it->second), *hdr);
+      if (it != peer.controlsById.end() && it->second->Kind() == fw::ControlKind::TreeView && !peer.fillingTree) {
+        auto& view = *static_cast<fw::TreeView*>(it->second);
+        if (hdr->code == TVN_BEGINDRAGW && view.DragEnabled) {
+          auto* begin = reinterpret_cast<NMTREEVIEWW*>(lp);
+          if (fw::TreeNode* node = NodeOf(hdr->hwndFrom, begin->itemNew.hItem)) {
+            peer.drag = {&view, hdr->hwndFrom, node};
+            SetCapture(peer.hwnd);
+          }
+          return 0;
+        }
+        return TreeNotify(view, *hdr);
+      }
       break;
     }
+    case WM_MOUSEMOVE:
+      if (peer.drag.view) {
+        DragOver(peer.drag.tree);
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (peer.drag.view) {
+        const FormPeer::TreeDrag drag = peer.drag;
+        fw::TreeNode* target = NodeOf(drag.tree, ItemUnderPointer(drag.tree));
+        peer.drag = {};
+        ReleaseCapture();
+        SendMessageW(drag.tree, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
+        drag.view->DragDropFromUser(*drag.node, target);
+        return 0;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      if (peer.drag.view) {
+        SendMessageW(peer.drag.tree, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
+        peer.drag = {};
+      }
+      break;
     case WM_MEASUREITEM:
       if (MeasureMenuItem(lp)) return TRUE;
       break;
