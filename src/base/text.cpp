@@ -152,4 +152,10 @@ bool ContainsNoCase(const std::string& haystack, const std::string& needle) {
   return UpperCase(haystack).find(UpperCase(needle)) != std::string::npos;
 }
 
+std::string TrimBlanks(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace base

@@ -25,4 +25,7 @@ std::string UpperCase(const std::string& utf8);
 
 bool ContainsNoCase(const std::string& haystack, const std::string& needle);
 
+// Without the blanks (' ') at either end.
+std::string TrimBlanks(const std::string& text);
+
 }  // namespace base

@@ -93,7 +93,8 @@ class Label : public Control {
   bool Header = false;
   // Blue and underlined, with the hand cursor: clicking it runs OnClick.
   bool Link = false;
-  // A picture in place of the caption, drawn to the label's size.
+  // A picture in place of the caption, drawn to the label's size; a label
+  // that is to show one has one (blank at first) before its window is made.
   std::optional<Image> Picture;
   void SetPicture(std::optional<Image> picture);
   bool Bold = false;

@@ -18,12 +18,6 @@ bool IsModifierKey(uint16_t vk) {
   return (vk >= kVkShift && vk <= kVkMenu) || vk == 0x5B || vk == 0x5C || (vk >= 0xA0 && vk <= 0xA5);
 }
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 bool SameNoCase(const std::string& a, const std::string& b) { return base::UpperCase(a) == base::UpperCase(b); }
 
 }  // namespace
@@ -50,7 +44,7 @@ HotKey HotKeyManager::ParseHotKey(const std::string& text) const {
   while (start <= text.size()) {
     size_t plus = text.find('+', start);
     if (plus == std::string::npos) plus = text.size();
-    std::string piece = Trim(text.substr(start, plus - start));
+    std::string piece = base::TrimBlanks(text.substr(start, plus - start));
     if (!piece.empty()) pieces.push_back(piece);
     start = plus + 1;
   }

@@ -64,18 +64,12 @@ struct Layout {
   std::vector<Shortcut> shortcuts;
 };
 
-std::string Trim(const std::string& s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 std::vector<std::string> Fields(const std::string& s) {
   std::vector<std::string> out;
   std::size_t start = 0;
   for (;;) {
     std::size_t bar = s.find('|', start);
-    out.push_back(Trim(s.substr(start, bar - start)));
+    out.push_back(base::TrimBlanks(s.substr(start, bar - start)));
     if (bar == std::string::npos) return out;
     start = bar + 1;
   }

@@ -63,7 +63,10 @@ TPropForm::TPropForm(fw::Application& app)
   Form.FixedSize = true;
   Form.AlwaysOnTop = true;
   Form.SystemMenuOnly = true;
+  // Pictures from the start: the shortcut's icon comes with "openprop".
+  Image.SetPicture(fw::Image{});
   Image.SetBounds({16, 14, 32, 32});
+  sImage.SetPicture(fw::Image{});
   sImage.SetBounds({16, 14, 16, 16});
   sImage.SetVisible(false);
   NameLabel.Bold = true;

@@ -25,12 +25,6 @@ size_t Utf16Length(const std::string& utf8) {
   return n;
 }
 
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The error box that asks for a name and a path.
 constexpr char kNothingGiven[] = "Ошибка! Не указано имя нового ярлыка или путь к программе.";
 
@@ -94,7 +88,7 @@ bool TMainForm::CheckNewLinkName(const std::string& name, const std::string& pat
   const std::string quoted = "Ошибка! Имя ярлыка \"" + name + "\" ";
   std::string fault;
   const std::string file = ProgramFolder() + "Data\\" + name + ".lnk";
-  if (Trimmed(name).empty()) {
+  if (base::TrimBlanks(name).empty()) {
     dialogs.Error(kNothingGiven, app.Title);
     return false;
   }
@@ -206,7 +200,7 @@ void TMainForm::GroupMenuItemClick() {
 
 void TMainForm::AddGroup(const std::string& name) {
   fw::Guarded([&] {
-    if (Trimmed(name).empty()) return;
+    if (base::TrimBlanks(name).empty()) return;
     fw::TreeNode& node = NewRootNode(LinksTree);
     node.Text = name;
     node.ImageIndex = node.SelectedIndex = kGroupImage;

@@ -7,16 +7,6 @@
 #include "main/store/link_dialogs.h"
 #include "main/store/link_nodes.h"
 
-namespace {
-
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
-
 void TMainForm::RenameItemClick() {
   fw::Guarded([&] {
     fw::TreeNode* node = LinksTree.Selected();
@@ -54,7 +44,7 @@ void TMainForm::RenameSelectedLink() {
     }
     if (IsGroupNode(*node)) {
       // A group has no file: its caption only, which the tree file must hold.
-      if (Trimmed(newName).empty() || !base::Utf8ToCp1251(newName)) {
+      if (base::TrimBlanks(newName).empty() || !base::Utf8ToCp1251(newName)) {
         dialogs.Error("Ошибка! Имя группы \"" + newName + "\" нельзя сохранить.", app.Title);
         return;
       }
@@ -101,8 +91,8 @@ void TMainForm::FillPropDialog() {
     else
       SLink.Clear();
     auto icon = SLink.SmallIcon();
-    PropForm->Image.SetPicture(icon);
-    PropForm->sImage.SetPicture(icon);
+    PropForm->Image.SetPicture(icon.value_or(fw::Image{}));
+    PropForm->sImage.SetPicture(icon.value_or(fw::Image{}));
     PropForm->NameLabel.SetCaption(node->Text);
     PropForm->ObjEdit.SetText(SLink.LinkTarget);
     PropForm->FoldEdit.SetText(base::ExtractFilePath(SLink.LinkTarget));
