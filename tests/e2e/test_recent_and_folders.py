@@ -182,8 +182,11 @@ class ClearDocuments(RecentAndFoldersCase):
                     top + (y if y is not None else (bottom - top) // 2))
 
     def open_page(self, options, index):
-        """Clicks a node of the page tree (22 pixels a row)."""
-        self.click_at(self.control(options, "ListBox"), x=30, y=22 * index + 11)
+        """Clicks a node of the page tree, where the probe says it is."""
+        tree = min((c for c in bench.text(options.hwnd)[1:] if c["class"] == "SysTreeView32" and c["visible"]),
+                   key=lambda c: c["rect"][0])
+        left, top, right, bottom = bench.tree_items(tree["hwnd"])[index]["rect"]
+        bench.click((left + right) // 2, (top + bottom) // 2)
         time.sleep(0.5)
 
     def button(self, options):
