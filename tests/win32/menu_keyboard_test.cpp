@@ -82,16 +82,19 @@ bool WaitFor(const std::function<bool()>& condition, DWORD ms) {
 
 std::vector<WORD> g_keys;
 
-// Types the keys once the menu is up, as a user would.
+// Types the keys once the menu is up, one every 150 ms as a user would: a
+// burst let a key reach a submenu before it was open, now and then, on a busy machine.
 void CALLBACK TypeKeys(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
-  for (WORD key : g_keys) {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wVk = in[1].ki.wVk = key;
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof(INPUT));
-  }
+  if (g_keys.empty()) return;
+  const WORD key = g_keys.front();
+  g_keys.erase(g_keys.begin());
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[1].ki.wVk = key;
+  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, in, sizeof(INPUT));
+  if (!g_keys.empty()) SetTimer(nullptr, 0, 150, &TypeKeys);
 }
 
 // Ends a menu that the keys never reached, so a failing test does not hang.
