@@ -8,6 +8,15 @@
 #include "framework/headless/headless.h"
 #include "main/main_form.h"
 
+// A control of a form (a dialog's, say) by its name, at any depth; null when none.
+inline fw::Control* Find(fw::Control& parent, const std::string& name) {
+  for (fw::Control* c : parent.Children()) {
+    if (c->Name() == name) return c;
+    if (fw::Control* found = Find(*c, name)) return found;
+  }
+  return nullptr;
+}
+
 struct AppFixture {
   static constexpr const char* kFolder = "C:\\Program Files\\Stavlo\\";
   headless::Application app;

@@ -9,14 +9,6 @@
 
 namespace {
 
-fw::Control* Find(fw::Control& parent, const std::string& name) {
-  for (fw::Control* c : parent.Children()) {
-    if (c->Name() == name) return c;
-    if (fw::Control* found = Find(*c, name)) return found;
-  }
-  return nullptr;
-}
-
 constexpr fw::HotKey Key(char key, uint8_t modifiers) { return {static_cast<uint16_t>(key), modifiers}; }
 
 class HotKeyText : public ::testing::Test {

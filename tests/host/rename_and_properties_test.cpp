@@ -8,14 +8,6 @@
 
 namespace {
 
-fw::Control* Find(fw::Control& parent, const std::string& name) {
-  for (fw::Control* c : parent.Children()) {
-    if (c->Name() == name) return c;
-    if (fw::Control* found = Find(*c, name)) return found;
-  }
-  return nullptr;
-}
-
 class LinkDialogs : public ::testing::Test, public AppFixture {
  protected:
   std::string Data(const std::string& name) const { return Path("Data\\" + name); }

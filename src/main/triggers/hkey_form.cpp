@@ -1,5 +1,7 @@
 #include "main/triggers/hkey_form.h"
 
+#include "main/store/link_dialogs.h"
+
 THKeyForm::THKeyForm(fw::Application& app)
     : Form(app, "THKeyForm"),
       HKLabel(&Form, "HKLabel"),
@@ -33,14 +35,10 @@ THKeyForm::THKeyForm(fw::Application& app)
   CancelBtn.OnClick = [this] { Form.Close(); };
 }
 
-void THKeyForm::PostToMainWindow(const char* name) {
-  if (app_.MainForm) app_.Post(app_.MainForm->Handle(), app_.RegisterMessage(name), 0, 0);
-}
-
 // Also after an error box: the field shows the stored text again.
-void THKeyForm::FormActivate() { PostToMainWindow("openhkey"); }
+void THKeyForm::FormActivate() { PostToOptionsWindow(app_, "openhkey"); }
 
 void THKeyForm::HotkeyEditChange() { OkBtn.SetEnabled(true); }
 
 // The dialog stays open; the options window closes it when the key is taken.
-void THKeyForm::OkBtnClick() { PostToMainWindow("addhkey"); }
+void THKeyForm::OkBtnClick() { PostToOptionsWindow(app_, "addhkey"); }

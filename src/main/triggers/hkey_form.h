@@ -22,6 +22,5 @@ class THKeyForm {
   void FormActivate();
   void HotkeyEditChange();
   void OkBtnClick();
-  void PostToMainWindow(const char* name);
   fw::Application& app_;
 };
