@@ -43,6 +43,7 @@ class Form : public Control {
   void Realize();
   bool Realized() const { return realized_; }
   uintptr_t Handle() const { return handle_; }
+  WindowRef Window() const { return WindowRef(handle_); }
   void SetHandle(uintptr_t handle) { handle_ = handle; }
 
   void Show() { SetVisible(true); }

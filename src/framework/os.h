@@ -16,10 +16,10 @@ namespace fw {
 struct LibArg {
   enum class Kind { None, Text, Window } kind = Kind::None;
   std::string text;      // Kind::Text: passed as a zero-terminated UTF-16 string
-  uintptr_t window = 0;  // Kind::Window: a window handle
+  WindowRef window;      // Kind::Window
   static LibArg None() { return {}; }
   static LibArg Text(std::string t) { LibArg a; a.kind = Kind::Text; a.text = std::move(t); return a; }
-  static LibArg Window(uintptr_t w) { LibArg a; a.kind = Kind::Window; a.window = w; return a; }
+  static LibArg Window(WindowRef w) { LibArg a; a.kind = Kind::Window; a.window = w; return a; }
 };
 
 class Os {
@@ -72,21 +72,21 @@ class Os {
   virtual std::string ClassesRootDefault(const std::string& subKey) = 0;
 
   // The shell's execute call; its result is not needed by anyone.
-  virtual void ShellExecuteFile(uintptr_t owner, const std::string& verb, const std::string& file,
+  virtual void ShellExecuteFile(WindowRef owner, const std::string& verb, const std::string& file,
                             const std::string& parameters, int showCommand) = 0;
 
   // Top-level windows of the session.
-  virtual uintptr_t ForegroundWindow() = 0;
-  virtual void SetForegroundWindow(uintptr_t window) = 0;
-  virtual bool IsWindowVisible(uintptr_t window) = 0;
+  virtual WindowRef ForegroundWindow() = 0;
+  virtual void SetForegroundWindow(WindowRef window) = 0;
+  virtual bool IsWindowVisible(WindowRef window) = 0;
   // The title, at most maxChars - 1 characters of it.
-  virtual std::string WindowText(uintptr_t window, int maxChars) = 0;
-  virtual uintptr_t FindWindowByClass(const std::string& className) = 0;
+  virtual std::string WindowText(WindowRef window, int maxChars) = 0;
+  virtual WindowRef FindWindowByClass(const std::string& className) = 0;
   // The executable-file field of the window's process in the process
   // snapshot: a bare name or a full path, as the system gives it; empty when
   // the process is not found.
-  virtual std::string WindowExeName(uintptr_t window) = 0;
-  virtual void PostToWindow(uintptr_t window, uint32_t msg, uintptr_t wParam, intptr_t lParam) = 0;
+  virtual std::string WindowExeName(WindowRef window) = 0;
+  virtual void PostToWindow(WindowRef window, uint32_t msg, uintptr_t wParam, intptr_t lParam) = 0;
 
   // Loads the library by file name, looks up the export, calls it under a
   // guard and unloads the library again. nullopt when any step failed.
@@ -138,12 +138,12 @@ class Os {
   virtual bool StartProgram(const std::string& commandLine, int showCommand) = 0;
   // Executes a special shell folder (CSIDL number) by its item-id list with
   // the verb; the list is freed again. False when the folder or the call failed.
-  virtual bool ExecuteSpecialFolder(uintptr_t owner, int csidl, const std::string& verb,
+  virtual bool ExecuteSpecialFolder(WindowRef owner, int csidl, const std::string& verb,
                                     int showCommand) = 0;
   // The shell's Run dialog, modal: returns when the user has closed it.
   // icon: the picture the dialog shows, null for the system's own. False when
   // the system has no such dialog.
-  virtual bool ShowRunDialog(uintptr_t owner, const Image* icon, const std::string& title,
+  virtual bool ShowRunDialog(WindowRef owner, const Image* icon, const std::string& title,
                              const std::string& description) = 0;
   // The shutdown privilege of the program's own process token; false when it
   // could not be enabled.

@@ -24,6 +24,21 @@ struct Message {
   intptr_t lParam = 0;
 };
 
+// A window the program does not own, borrowed from the system by its handle
+// and never destroyed through this. The empty one is no window.
+class WindowRef {
+ public:
+  constexpr WindowRef() = default;
+  constexpr explicit WindowRef(uintptr_t handle) : handle_(handle) {}
+  constexpr uintptr_t Handle() const { return handle_; }
+  constexpr explicit operator bool() const { return handle_ != 0; }
+  friend constexpr bool operator==(WindowRef a, WindowRef b) { return a.handle_ == b.handle_; }
+  friend constexpr bool operator!=(WindowRef a, WindowRef b) { return a.handle_ != b.handle_; }
+
+ private:
+  uintptr_t handle_ = 0;
+};
+
 enum class MouseButton { Left, Right, Middle };
 
 // A local date and time, as the system clock gives it.

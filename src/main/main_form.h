@@ -321,7 +321,7 @@ class TMainForm {
   bool IsTitleExcluded();
   void MinimizeForegroundWindow();
   bool WantsGesture(int gestureIndex);
-  std::string GetWindowExeName(uintptr_t window);
+  std::string GetWindowExeName(fw::WindowRef window);
   // exclusion_lists.cpp
   void BuildExclusionsPage();
   std::optional<std::vector<std::string>> ReadListFile(const std::string& name);

@@ -293,7 +293,7 @@ TEST_F(SystemComponents, WindowsComponentsRunTheirOperationThenRebuildTheMenu) {
     EXPECT_EQ(os.libraryCalls[0].exportName, exportName);
     EXPECT_EQ(os.libraryCalls[0].arg.kind, kind);
     if (kind == fw::LibArg::Kind::Window) {
-      EXPECT_EQ(os.libraryCalls[0].arg.window, window);
+      EXPECT_EQ(os.libraryCalls[0].arg.window.Handle(), window);
     }
   };
   const Case cases[] = {

@@ -324,7 +324,7 @@ TEST_F(OsShell, TypeNamesTellShortcutsFromText) {
 TEST_F(OsShell, ExecuteRunsTheFileWithItsParameters) {
   // cmd writes a file, so the run shows in the file system.
   std::wstring out = folder_ + L"ran.txt";
-  os.ShellExecuteFile(0, "open", Narrow(system_ + L"cmd.exe"), "/c echo ran with parameters>\"" + Narrow(out) + "\"",
+  os.ShellExecuteFile({}, "open", Narrow(system_ + L"cmd.exe"), "/c echo ran with parameters>\"" + Narrow(out) + "\"",
                   SW_HIDE);
   EXPECT_TRUE(test_support::PumpUntil(10000, [&] { return FileSize(out) > 0; })) << "cmd did not run";
   auto text = os.ReadFileStart(Narrow(out), 100);
@@ -334,7 +334,7 @@ TEST_F(OsShell, ExecuteRunsTheFileWithItsParameters) {
   // No parameters and the default verb: a batch file that needs none.
   std::wstring out2 = folder_ + L"ran2.txt";
   std::wstring batch = Put(L"run.bat", "@echo ran alone>\"" + Narrow(out2) + "\"\r\n");
-  os.ShellExecuteFile(0, "", Narrow(batch), "", SW_HIDE);
+  os.ShellExecuteFile({}, "", Narrow(batch), "", SW_HIDE);
   EXPECT_TRUE(test_support::PumpUntil(10000, [&] { return FileSize(out2) > 0; })) << "the batch file did not run";
 }
 
@@ -474,7 +474,7 @@ TEST_F(OsIcons, ConversionsLeaveNoHandlesBehind) {
     os.ExtractIconImage(exe, 0);
     os.ExtractIconImage(text, 0);
     os.ClassesRootDefault("\\.lnk");
-    os.WindowExeName(0);
+    os.WindowExeName({});
   };
   round();  // the shell fills its caches once
   const int before = win32::LiveHandles().Total();
@@ -597,10 +597,10 @@ TEST_F(OsWindows, TitleClassProcessAndMessages) {
   ASSERT_GT(title.size(), 255u);
   HWND hwnd = MakeWindow(title);
   ASSERT_TRUE(hwnd);
-  const uintptr_t w = reinterpret_cast<uintptr_t>(hwnd);
+  const fw::WindowRef w(reinterpret_cast<uintptr_t>(hwnd));
 
   EXPECT_EQ(os.FindWindowByClass(Narrow(kClass)), w);
-  EXPECT_EQ(os.FindWindowByClass("StavloNoSuchWindowClass"), 0u);
+  EXPECT_FALSE(os.FindWindowByClass("StavloNoSuchWindowClass"));
 
   for (int max : {0, 1, 2, 10, 255, static_cast<int>(title.size()), static_cast<int>(title.size()) + 1, 4096}) {
     SCOPED_TRACE(max);
@@ -637,9 +637,9 @@ TEST_F(OsWindows, TitleClassProcessAndMessages) {
   // A window that is gone: nothing, and not the idle process's entry.
   EXPECT_EQ(os.WindowText(w, 100), "");
   EXPECT_EQ(os.WindowExeName(w), "");
-  EXPECT_EQ(os.WindowExeName(0), "");
+  EXPECT_EQ(os.WindowExeName({}), "");
   EXPECT_FALSE(os.IsWindowVisible(w));
-  EXPECT_EQ(os.FindWindowByClass(Narrow(kClass)), 0u);
+  EXPECT_FALSE(os.FindWindowByClass(Narrow(kClass)));
 }
 
 }  // namespace

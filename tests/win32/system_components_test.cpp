@@ -145,7 +145,7 @@ TEST_F(OsSystemComponents, RunDialogShowsTitleTextAndIconAndReturnsWhenClosed) {
   const int handlesBefore = win32::LiveHandles().Total();
   UINT_PTR timer = SetTimer(nullptr, 0, 100, &WatchRunDialog);
   ASSERT_NE(timer, 0u);
-  const bool shown = os.ShowRunDialog(reinterpret_cast<uintptr_t>(owner), &icon, title, description);
+  const bool shown = os.ShowRunDialog(fw::WindowRef(reinterpret_cast<uintptr_t>(owner)), &icon, title, description);
   KillTimer(nullptr, timer);
   g_seen = nullptr;
   std::printf("[ wine ] Run dialog: shown %d, title \"%s\", description %s, icon %s\n", shown,
@@ -167,7 +167,7 @@ TEST_F(OsSystemComponents, RunDialogShowsTitleTextAndIconAndReturnsWhenClosed) {
   g_seen = &plain;
   g_watchStart = GetTickCount();
   timer = SetTimer(nullptr, 0, 100, &WatchRunDialog);
-  EXPECT_TRUE(os.ShowRunDialog(reinterpret_cast<uintptr_t>(owner), nullptr, title, description));
+  EXPECT_TRUE(os.ShowRunDialog(fw::WindowRef(reinterpret_cast<uintptr_t>(owner)), nullptr, title, description));
   KillTimer(nullptr, timer);
   g_seen = nullptr;
   EXPECT_TRUE(plain.dialog);
@@ -193,7 +193,7 @@ HWND NewWindow(fw::Os& os, const std::set<HWND>& before, DWORD ms) {
   HWND opened = nullptr;
   test_support::PumpUntil(ms, [&] {
     for (HWND hwnd : VisibleTopWindows())
-      if (!before.count(hwnd) && !os.WindowText(reinterpret_cast<uintptr_t>(hwnd), 256).empty()) opened = hwnd;
+      if (!before.count(hwnd) && !os.WindowText(fw::WindowRef(reinterpret_cast<uintptr_t>(hwnd)), 256).empty()) opened = hwnd;
     return opened != nullptr;
   });
   return opened;
@@ -207,10 +207,10 @@ void CloseAndWait(HWND window) {
 TEST_F(OsSystemComponents, SpecialFoldersOpenByTheirItemIdList) {
   // A folder with a path on disk: its window shows that the item-id list was opened.
   std::set<HWND> before = VisibleTopWindows();
-  EXPECT_TRUE(os.ExecuteSpecialFolder(0, CSIDL_PERSONAL, "open", SW_SHOWNORMAL));
+  EXPECT_TRUE(os.ExecuteSpecialFolder({}, CSIDL_PERSONAL, "open", SW_SHOWNORMAL));
   HWND documents = NewWindow(os, before, 15000);
   ASSERT_TRUE(documents) << "no window for the Documents folder";
-  const uintptr_t w = reinterpret_cast<uintptr_t>(documents);
+  const fw::WindowRef w(reinterpret_cast<uintptr_t>(documents));
   std::printf("[ wine ] Documents folder window: \"%s\" of %s\n", os.WindowText(w, 256).c_str(),
               os.WindowExeName(w).c_str());
   CloseAndWait(documents);
@@ -220,7 +220,7 @@ TEST_F(OsSystemComponents, SpecialFoldersOpenByTheirItemIdList) {
   // create PIDL") and takes the virtual desktop down with it.
 
   // No such folder: nothing is opened.
-  EXPECT_FALSE(os.ExecuteSpecialFolder(0, 0x70, "open", SW_SHOWNORMAL));
+  EXPECT_FALSE(os.ExecuteSpecialFolder({}, 0x70, "open", SW_SHOWNORMAL));
 }
 
 // ---- The shutdown privilege: enabling it is harmless, and nothing here asks

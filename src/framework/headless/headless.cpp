@@ -480,37 +480,37 @@ std::string Os::ClassesRootDefault(const std::string& subKey) {
   return it == classesRoot.end() ? std::string() : it->second;
 }
 
-void Os::ShellExecuteFile(uintptr_t owner, const std::string& verb, const std::string& file,
-                      const std::string& parameters, int showCommand) {
-  executed.push_back({owner, verb, file, parameters, showCommand});
+void Os::ShellExecuteFile(fw::WindowRef owner, const std::string& verb, const std::string& file,
+                          const std::string& parameters, int showCommand) {
+  executed.push_back({owner.Handle(), verb, file, parameters, showCommand});
 }
 
-bool Os::IsWindowVisible(uintptr_t window) {
-  auto it = windows.find(window);
+bool Os::IsWindowVisible(fw::WindowRef window) {
+  auto it = windows.find(window.Handle());
   return it != windows.end() && it->second.visible;
 }
 
-std::string Os::WindowText(uintptr_t window, int maxChars) {
-  auto it = windows.find(window);
+std::string Os::WindowText(fw::WindowRef window, int maxChars) {
+  auto it = windows.find(window.Handle());
   if (it == windows.end() || maxChars <= 0) return {};
   std::u16string wide = base::Utf8ToUtf16(it->second.title);
   if (wide.size() > static_cast<size_t>(maxChars - 1)) wide.resize(maxChars - 1);
   return base::Utf16ToUtf8(wide);
 }
 
-uintptr_t Os::FindWindowByClass(const std::string& className) {
+fw::WindowRef Os::FindWindowByClass(const std::string& className) {
   for (const auto& [handle, w] : windows)
-    if (base::AsciiUpper(w.className) == base::AsciiUpper(className)) return handle;
-  return 0;
+    if (base::AsciiUpper(w.className) == base::AsciiUpper(className)) return fw::WindowRef(handle);
+  return {};
 }
 
-std::string Os::WindowExeName(uintptr_t window) {
-  auto it = windows.find(window);
+std::string Os::WindowExeName(fw::WindowRef window) {
+  auto it = windows.find(window.Handle());
   return it == windows.end() ? std::string() : it->second.exeName;
 }
 
-void Os::PostToWindow(uintptr_t window, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
-  postedToWindows.push_back({window, msg, wParam, lParam});
+void Os::PostToWindow(fw::WindowRef window, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+  postedToWindows.push_back({window.Handle(), msg, wParam, lParam});
 }
 
 // ---- Recent documents and folders
@@ -586,15 +586,15 @@ bool Os::StartProgram(const std::string& commandLine, int showCommand) {
   return startProgramSucceeds;
 }
 
-bool Os::ExecuteSpecialFolder(uintptr_t owner, int csidl, const std::string& verb, int showCommand) {
-  executedFolders.push_back({owner, csidl, verb, showCommand});
+bool Os::ExecuteSpecialFolder(fw::WindowRef owner, int csidl, const std::string& verb, int showCommand) {
+  executedFolders.push_back({owner.Handle(), csidl, verb, showCommand});
   return specialFolderSucceeds;
 }
 
-bool Os::ShowRunDialog(uintptr_t owner, const fw::Image* icon, const std::string& title,
+bool Os::ShowRunDialog(fw::WindowRef owner, const fw::Image* icon, const std::string& title,
                        const std::string& description) {
   if (!runDialogAvailable) return false;
-  runDialogs.push_back({owner, icon ? std::optional<fw::Image>(*icon) : std::nullopt, title, description});
+  runDialogs.push_back({owner.Handle(), icon ? std::optional<fw::Image>(*icon) : std::nullopt, title, description});
   if (whileRunDialogOpen) whileRunDialogOpen();
   return true;
 }

@@ -160,15 +160,15 @@ class Os : public fw::Os {
   std::optional<fw::Image> ShellSmallIcon(const std::string& path, bool linkOverlay) override;
   std::optional<fw::Image> ExtractIconImage(const std::string& file, int index) override;
   std::string ClassesRootDefault(const std::string& subKey) override;
-  void ShellExecuteFile(uintptr_t owner, const std::string& verb, const std::string& file,
+  void ShellExecuteFile(fw::WindowRef owner, const std::string& verb, const std::string& file,
                     const std::string& parameters, int showCommand) override;
-  uintptr_t ForegroundWindow() override { return foreground; }
-  void SetForegroundWindow(uintptr_t window) override { setForegroundCalls.push_back(window); }
-  bool IsWindowVisible(uintptr_t window) override;
-  std::string WindowText(uintptr_t window, int maxChars) override;
-  uintptr_t FindWindowByClass(const std::string& className) override;
-  std::string WindowExeName(uintptr_t window) override;
-  void PostToWindow(uintptr_t window, uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
+  fw::WindowRef ForegroundWindow() override { return fw::WindowRef(foreground); }
+  void SetForegroundWindow(fw::WindowRef window) override { setForegroundCalls.push_back(window.Handle()); }
+  bool IsWindowVisible(fw::WindowRef window) override;
+  std::string WindowText(fw::WindowRef window, int maxChars) override;
+  fw::WindowRef FindWindowByClass(const std::string& className) override;
+  std::string WindowExeName(fw::WindowRef window) override;
+  void PostToWindow(fw::WindowRef window, uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
   bool ClaimSingleInstance() override { return !otherInstanceRunning; }
   void ShowRunningInstance() override { ++showRunningInstanceCalls; }
 
@@ -282,8 +282,8 @@ class Os : public fw::Os {
 
   // ---- System components: every call recorded; the answers are set here.
   bool StartProgram(const std::string& commandLine, int showCommand) override;
-  bool ExecuteSpecialFolder(uintptr_t owner, int csidl, const std::string& verb, int showCommand) override;
-  bool ShowRunDialog(uintptr_t owner, const fw::Image* icon, const std::string& title,
+  bool ExecuteSpecialFolder(fw::WindowRef owner, int csidl, const std::string& verb, int showCommand) override;
+  bool ShowRunDialog(fw::WindowRef owner, const fw::Image* icon, const std::string& title,
                      const std::string& description) override;
   bool EnableShutdownPrivilege() override;
   bool ExitSession(uint32_t flags) override;

@@ -45,6 +45,10 @@ std::string Narrow(const std::wstring& wide) {
 
 namespace {
 
+// Borrowed windows cross the framework as fw::WindowRef.
+HWND Hwnd(fw::WindowRef window) { return reinterpret_cast<HWND>(window.Handle()); }
+fw::WindowRef Ref(HWND window) { return fw::WindowRef(reinterpret_cast<uintptr_t>(window)); }
+
 // A string value of an open key (REG_SZ or REG_EXPAND_SZ) with its type;
 // nullopt for any other type or when it cannot be read.
 std::optional<std::pair<std::wstring, DWORD>> QueryStringValue(HKEY key, const wchar_t* name) {
@@ -377,37 +381,37 @@ class Win32Os : public fw::Os {
     return value ? Narrow(value->first) : std::string();
   }
 
-  void ShellExecuteFile(uintptr_t owner, const std::string& verb, const std::string& file,
-                    const std::string& parameters, int showCommand) override {
+  void ShellExecuteFile(fw::WindowRef owner, const std::string& verb, const std::string& file,
+                        const std::string& parameters, int showCommand) override {
     std::wstring v = Wide(verb), f = Wide(file), p = Wide(parameters);
-    ShellExecuteW(reinterpret_cast<HWND>(owner), v.c_str(), f.c_str(),
+    ShellExecuteW(Hwnd(owner), v.c_str(), f.c_str(),
                   p.empty() ? nullptr : p.c_str(), nullptr, showCommand);
   }
 
-  uintptr_t ForegroundWindow() override { return reinterpret_cast<uintptr_t>(GetForegroundWindow()); }
+  fw::WindowRef ForegroundWindow() override { return Ref(GetForegroundWindow()); }
 
-  void SetForegroundWindow(uintptr_t window) override { ::SetForegroundWindow(reinterpret_cast<HWND>(window)); }
+  void SetForegroundWindow(fw::WindowRef window) override { ::SetForegroundWindow(Hwnd(window)); }
 
-  bool IsWindowVisible(uintptr_t window) override {
-    return ::IsWindowVisible(reinterpret_cast<HWND>(window)) != FALSE;
+  bool IsWindowVisible(fw::WindowRef window) override {
+    return ::IsWindowVisible(Hwnd(window)) != FALSE;
   }
 
-  std::string WindowText(uintptr_t window, int maxChars) override {
+  std::string WindowText(fw::WindowRef window, int maxChars) override {
     if (maxChars <= 0) return {};
     std::wstring buf(static_cast<size_t>(maxChars), L'\0');
-    int n = GetWindowTextW(reinterpret_cast<HWND>(window), buf.data(), maxChars);
+    int n = GetWindowTextW(Hwnd(window), buf.data(), maxChars);
     buf.resize(static_cast<size_t>(std::clamp(n, 0, maxChars - 1)));
     return Narrow(buf);
   }
 
-  uintptr_t FindWindowByClass(const std::string& className) override {
-    return reinterpret_cast<uintptr_t>(FindWindowW(Wide(className).c_str(), nullptr));
+  fw::WindowRef FindWindowByClass(const std::string& className) override {
+    return Ref(FindWindowW(Wide(className).c_str(), nullptr));
   }
 
-  std::string WindowExeName(uintptr_t window) override {
+  std::string WindowExeName(fw::WindowRef window) override {
     DWORD pid = 0;
     // No window, no process: pid 0 would match the idle process's entry.
-    if (!GetWindowThreadProcessId(reinterpret_cast<HWND>(window), &pid) || pid == 0) return {};
+    if (!GetWindowThreadProcessId(Hwnd(window), &pid) || pid == 0) return {};
     KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot) return {};
     PROCESSENTRY32W entry{};
@@ -421,8 +425,8 @@ class Win32Os : public fw::Os {
     return {};
   }
 
-  void PostToWindow(uintptr_t window, uint32_t msg, uintptr_t wParam, intptr_t lParam) override {
-    PostMessageW(reinterpret_cast<HWND>(window), msg, wParam, lParam);
+  void PostToWindow(fw::WindowRef window, uint32_t msg, uintptr_t wParam, intptr_t lParam) override {
+    PostMessageW(Hwnd(window), msg, wParam, lParam);
   }
 
   std::optional<uint32_t> CallLibrary(const std::string& libraryPath, const std::string& exportName,
@@ -444,7 +448,7 @@ class Win32Os : public fw::Os {
         }
         case fw::LibArg::Kind::Window:
           result = reinterpret_cast<uint32_t(__stdcall*)(HWND)>(reinterpret_cast<void*>(proc))(
-              reinterpret_cast<HWND>(arg.window));
+              Hwnd(arg.window));
           break;
       }
     });
@@ -547,8 +551,8 @@ class Win32Os : public fw::Os {
     return true;
   }
 
-  bool ExecuteSpecialFolder(uintptr_t owner, int csidl, const std::string& verb, int showCommand) override {
-    const HWND window = reinterpret_cast<HWND>(owner);
+  bool ExecuteSpecialFolder(fw::WindowRef owner, int csidl, const std::string& verb, int showCommand) override {
+    const HWND window = Hwnd(owner);
     LPITEMIDLIST found = nullptr;
     if (FAILED(SHGetSpecialFolderLocation(window, csidl, &found)) || !found) return false;
     std::unique_ptr<ITEMIDLIST, decltype(&ILFree)> list(found, &ILFree);
@@ -563,7 +567,7 @@ class Win32Os : public fw::Os {
     return ShellExecuteExW(&info) != FALSE;
   }
 
-  bool ShowRunDialog(uintptr_t owner, const fw::Image* icon, const std::string& title,
+  bool ShowRunDialog(fw::WindowRef owner, const fw::Image* icon, const std::string& title,
                      const std::string& description) override {
     // The shell exports its Run dialog by ordinal only.
     constexpr WORD kRunFileDlgOrdinal = 61;
@@ -574,7 +578,7 @@ class Win32Os : public fw::Os {
     if (!proc) return false;
     Icon picture = icon ? MakeIcon(*icon) : Icon();
     const std::wstring t = Wide(title), d = Wide(description);
-    reinterpret_cast<RunFileDlg>(reinterpret_cast<void*>(proc))(reinterpret_cast<HWND>(owner), picture.Get(),
+    reinterpret_cast<RunFileDlg>(reinterpret_cast<void*>(proc))(Hwnd(owner), picture.Get(),
                                                                 nullptr, t.c_str(), d.c_str(), 0);
     return true;
   }

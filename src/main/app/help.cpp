@@ -22,7 +22,7 @@ std::string AddressOf(const std::string& path, const char* page) {
 // hands the address to the shell; whatever the shell makes of it is its business.
 void OpenMaximized(TMainForm& f, const std::string& address) {
   f.Form.Hide();
-  f.os.ShellExecuteFile(0, "open", address, "", fw::kSwShowMaximized);
+  f.os.ShellExecuteFile({}, "open", address, "", fw::kSwShowMaximized);
 }
 
 // The documents are installed separately; without the file the shell would

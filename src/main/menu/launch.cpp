@@ -49,7 +49,7 @@ void TMainForm::StartEntry(const std::string& target, const fw::TreeNode* link) 
   }
   const uint8_t kind = ExeKind(target);
   if (kind == formats::kExeNone) {
-    os.ShellExecuteFile(0, "open", target, "", fw::kSwShowNormal);
+    os.ShellExecuteFile({}, "open", target, "", fw::kSwShowNormal);
     return;
   }
   // A link's parameters and window state live in its shortcut file only.
@@ -61,7 +61,7 @@ void TMainForm::StartEntry(const std::string& target, const fw::TreeNode* link) 
   const std::string parameters = SLink.Parameters;
   if (kind == formats::kExeDos)
     // A DOS program runs in a console that stays open.
-    os.ShellExecuteFile(Form.Handle(), "open", target, parameters.empty() ? "/k DIR" : parameters, fw::kSwShow);
+    os.ShellExecuteFile(Form.Window(), "open", target, parameters.empty() ? "/k DIR" : parameters, fw::kSwShow);
   else
-    os.ShellExecuteFile(0, "open", target, parameters, ShowCommandFor(SLink.RunAs));
+    os.ShellExecuteFile({}, "open", target, parameters, ShowCommandFor(SLink.RunAs));
 }

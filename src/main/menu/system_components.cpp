@@ -198,20 +198,20 @@ bool TMainForm::OpenNetworkConnections() {
 }
 
 bool TMainForm::OpenRecycleBin() {
-  return os.ExecuteSpecialFolder(Form.Handle(), fw::kCsidlBitBucket, "open", fw::kSwShowNormal);
+  return os.ExecuteSpecialFolder(Form.Window(), fw::kCsidlBitBucket, "open", fw::kSwShowNormal);
 }
 
 bool TMainForm::SearchFiles() { return CallCompanion("FindFile").has_value(); }
 
 bool TMainForm::MinimizeAllWindows() {
-  return CallCompanion("MinimWin", fw::LibArg::Window(Form.Handle())).has_value();
+  return CallCompanion("MinimWin", fw::LibArg::Window(Form.Window())).has_value();
 }
 
 void TMainForm::ShowRunDialog() {
   // A copy: the image list may change while the dialog is open.
   std::optional<fw::Image> icon;
   if (const fw::Image* runImage = MenuImages.Get(kRunImage)) icon = *runImage;
-  if (!os.ShowRunDialog(Form.Handle(), icon ? &*icon : nullptr, kRunTitle, kRunDescription))
+  if (!os.ShowRunDialog(Form.Window(), icon ? &*icon : nullptr, kRunTitle, kRunDescription))
     throw std::runtime_error(kNoRunDialog);
 }
 

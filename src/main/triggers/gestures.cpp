@@ -11,10 +11,9 @@ bool TMainForm::GestureOpensMenu(clicktap::Gesture gesture) {
   if (!LauncherOn()) return false;
   // Read once: the hook waits for this answer, and every read gives the same value.
   const std::string chosen = ReadIniValue("Menu", "Run", "CtrlLeft");
-  const std::string message = clicktap::GestureName(gesture);
   for (int index : kGestureReadOrder) {
     const GestureChoice& g = kGestureChoices[index];
-    if (chosen == g.value && message == g.message) return true;
+    if (chosen == g.value && gesture == g.gesture) return true;
   }
   return false;
 }
@@ -40,11 +39,11 @@ void TMainForm::PopupLaunchMenu() {
   app.Post(Form.Handle(), 0, 0, 0);
 }
 
-std::string TMainForm::GetWindowExeName(uintptr_t window) { return os.WindowExeName(window); }
+std::string TMainForm::GetWindowExeName(fw::WindowRef window) { return os.WindowExeName(window); }
 
 bool TMainForm::IsExplorerBlocked() {
   if (!ExplorCheck.Checked()) return false;
-  const uintptr_t foreground = os.ForegroundWindow();
+  const fw::WindowRef foreground = os.ForegroundWindow();
   const std::string name = base::AsciiUpper(base::ExtractFileName(GetWindowExeName(foreground)));
   // The desktop itself never blocks the menu.
   return name == "EXPLORER.EXE" && foreground != os.FindWindowByClass("ProgMan");
@@ -67,7 +66,7 @@ bool TMainForm::IsTitleExcluded() {
 
 void TMainForm::MinimizeForegroundWindow() {
   if (!MinCheck.Checked()) return;
-  const uintptr_t window = os.ForegroundWindow();
+  const fw::WindowRef window = os.ForegroundWindow();
   if (!os.IsWindowVisible(window)) return;
   app.Delay(350);
   os.PostToWindow(window, fw::kWmSysCommand, fw::kScMinimize, 0);
