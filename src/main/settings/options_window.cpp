@@ -316,11 +316,9 @@ void TMainForm::BuildSettingsPage() {
 }
 
 void TMainForm::ShowPage(fw::Panel& page) {
-  fw::Guarded([&] {
-    for (const PageInfo& p : kPages) (this->*p.page).SetVisible(false);
-    page.SetVisible(true);
-    if (&page == &NLinkPage) EmptyNewLinkFields();
-  });
+  for (const PageInfo& p : kPages) (this->*p.page).SetVisible(false);
+  page.SetVisible(true);
+  if (&page == &NLinkPage) EmptyNewLinkFields();
 }
 
 void TMainForm::OptionsTreeClick() {
