@@ -142,18 +142,19 @@ void TMainForm::BuildOptionsWindow() {
   BuildLinksPage();
   BuildNewLinkPage();
 
-  // Documents page: two blocks of text around the group.
+  // Documents page: two blocks of text around the group, a little further left
+  // than on other pages so that "до-" keeps its hyphen.
   Decor<fw::Label>(&FilesPage,
                    Lines({"  Если опция включена в меню Stavlo будет отображаться пункт",
                           "\"Недавние документы\", содержащий ссылки на недавно открывав-",
                           "шиеся файлы для их быстрого открытия из меню программы."}),
-                   {6, 44, kPageWidth - 6, 3 * kLineHeight + 2});
+                   {2, 44, kPageWidth - 2, 3 * kLineHeight + 2});
   Decor<fw::GroupBox>(&FilesPage, " Меню файлов ", {8, 92, 340, 76});
   Decor<fw::Label>(&FilesPage,
                    Lines({"  Вы также можете очистить список недавно использовавшихся до-",
                           "кументов. Ссылки на документы будут удалены в меню Stavlo и",
                           "в меню кнопки \"Пуск\" - \"Документы\"."}),
-                   {6, 186, kPageWidth - 6, 3 * kLineHeight + 2});
+                   {2, 186, kPageWidth - 2, 3 * kLineHeight + 2});
   ClearDocBtn.SetCaption("Очистить...");
   ClearDocBtn.Hint = "Очистить \"Недавние документы\"";
   ClearDocBtn.SetBounds({10, 240, 100, 25});
