@@ -357,13 +357,17 @@ TEST_F(Stubs, NoEnabledCommandIsWithoutAHandler) {
     f.LinksPopupMenu.OnPopup();
     for (fw::Button* button : buttons) {
       SCOPED_TRACE(button->Name());
-      if (button->Enabled()) EXPECT_TRUE(button->OnClick || button->DropDown) << "enabled but does nothing";
+      if (button->Enabled()) {
+        EXPECT_TRUE(button->OnClick || button->DropDown) << "enabled but does nothing";
+      }
     }
     for (fw::PopupMenu* menu : {&f.LinksPopupMenu, &f.AddPopupMenu}) {
       for (int i = 0; i < menu->Items.Count(); ++i) {
         const fw::MenuItem& item = menu->Items.Item(i);
         SCOPED_TRACE(item.Caption);
-        if (!item.IsSeparator() && item.Enabled) EXPECT_TRUE(item.OnClick) << "enabled but does nothing";
+        if (!item.IsSeparator() && item.Enabled) {
+          EXPECT_TRUE(item.OnClick) << "enabled but does nothing";
+        }
       }
     }
   }

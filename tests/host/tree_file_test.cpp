@@ -322,7 +322,9 @@ TEST(TreeFile, LoadTellsAWholeFileFromADamagedOneAndRecoversAWrongRootCount) {
     EXPECT_EQ(got.whole, row.whole);
     EXPECT_EQ(got.recovered, row.recovered);
     EXPECT_EQ(got.nodes, row.nodes);
-    if (row.recovered && row.nodes) EXPECT_TRUE(got.roots == three);
+    if (row.recovered && row.nodes) {
+      EXPECT_TRUE(got.roots == three);
+    }
   }
 }
 
