@@ -82,6 +82,9 @@ TMainForm::TMainForm(fw::Platform& p)
   for (fw::TreeView* tree : {&LinksTree, &FoldersTree, &ComponentTree}) tree->Images = &MenuImages;
   TrayIcon.Images = &MenuImages;
   ProgMenu.Images = &MenuImages;
+  // Made again only when a rebuild has changed it: a thousand links are not
+  // measured at every gesture.
+  ProgMenu.KeepBuilt = true;
   TrayPopupMenu.Images = &MenuImages;
   WireThemeModules();
   ProgMenu.Module = &WhiteBlue;
