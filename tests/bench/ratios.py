@@ -72,7 +72,11 @@ def observe_menu(tree, exe, args, pattern):
                          stdin=subprocess.DEVNULL)
     figures = {}
     for line in p.stdout:
-        parts = line.decode(errors="replace").split()
+        text = line.decode(errors="replace")
+        if text.startswith("# "):
+            figures.setdefault("detail", []).append(text[2:].rstrip())
+            continue
+        parts = text.split()
         if len(parts) != 2:
             continue
         if parts[0] == "idle_pid":
@@ -111,7 +115,7 @@ def run(tree, source, label):
         tray_bare += observe(tree, "tray", baselines / "bare_tray.exe").get("tray_ms", [])
         tray_stavlo += observe(tree, "tray", folder.path / "stavlo.exe").get("tray_ms", [])
     rows.append(("start → tray icon", median(tray_stavlo), median(tray_bare), "ms"))
-    first = {}
+    first, details = {}, {}
     for size in SIZES:
         folder = program_folder("ratios-%s-%d" % (label, size), source, size)
         own, bare = {}, {}
@@ -120,12 +124,15 @@ def run(tree, source, label):
                 own.setdefault(k, []).extend(v)
             for k, v in observe_menu(tree, baselines / "bare_menu.exe", [size], r"bare_menu\.exe").items():
                 bare.setdefault(k, []).extend(v)
+        details[size] = (own.get("detail", [])[-24:], bare.get("detail", [])[-24:])
         first[size] = median(own.get("first_menu_ms", []))
         rows.append(("start → first gesture opens the menu, %d links" % size, first[size],
                      median(bare.get("first_menu_ms", [])), "ms"))
         rows.append(("button release → menu window, %d links" % size, median(own.get("menu_ms", [])),
                      median(bare.get("menu_ms", [])), "ms"))
         for key, what in (("private_kb", "private memory idle (system's count)"),
+                          ("commit_private_kb", "committed private memory idle"),
+                          ("commit_image_kb", "committed module images idle"),
                           ("linux_private_kb", "private memory idle (kernel: private pages)"),
                           ("linux_anon_kb", "anonymous memory idle (kernel)")):
             rows.append(("%s, %d links" % (what, size), median(own.get(key, [])) / 1024,
@@ -138,6 +145,12 @@ def run(tree, source, label):
     if SIZES[0] in first and SIZES[-1] in first:
         print("%-58s %42.2f×" % ("first gesture, %d links / %d links" % (SIZES[-1], SIZES[0]),
                                  first[SIZES[-1]] / first[SIZES[0]]))
+    for size, (own, bare) in details.items():
+        print("-- where the memory is, %d links (last start): Stavlo | baseline" % size)
+        for line in own:
+            print("   Stavlo   " + line)
+        for line in bare:
+            print("   baseline " + line)
     sys.stdout.flush()
 
 

@@ -48,8 +48,11 @@ TEST(LinkIconsOnTheSystem, ThousandLinksWrittenBackByOkAreByteIdentical) {
                                        "[View]\r\nWhatsNew=No\r\nLogo=No\r\nCheckLinks=No\r\n"));
   wchar_t system[MAX_PATH] = L"";
   GetSystemDirectoryW(system, MAX_PATH);
-  const std::vector<std::string> targets = {Narrow(system) + "\\notepad.exe", Narrow(system) + "\\regedit.exe",
+  wchar_t windows[MAX_PATH] = L"";
+  GetWindowsDirectoryW(windows, MAX_PATH);
+  const std::vector<std::string> targets = {Narrow(system) + "\\notepad.exe", Narrow(windows) + "\\regedit.exe",
                                             "C:\\Нет такой папки\\программа.exe"};
+  ASSERT_NE(GetFileAttributesW((std::wstring(system) + L"\\notepad.exe").c_str()), INVALID_FILE_ATTRIBUTES);
 
   // Groups of links after a few at the top, a separator now and then; the
   // indexes are those the program has always given: the link's own slot after
@@ -61,7 +64,8 @@ TEST(LinkIconsOnTheSystem, ThousandLinksWrittenBackByOkAreByteIdentical) {
   auto next = [&] {
     const std::string text = "Ссылка " + std::to_string(link);
     const std::string& target = targets[link % targets.size()];
-    const int index = link % targets.size() == 2 ? -1 : 24 + link;
+    const bool exists = GetFileAttributesW(win32::Wide(target).c_str()) != INVALID_FILE_ATTRIBUTES;
+    const int index = exists ? 24 + link : -1;
     const std::wstring lnk = program + L"Data\\" + win32::Wide(text) + L".lnk";
     // Now and then a damaged shortcut file, or none at all: the link keeps its slot.
     if (link % 97 == 5) {

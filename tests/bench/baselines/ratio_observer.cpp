@@ -8,7 +8,10 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <cwchar>
 #include <set>
 #include <string>
@@ -126,6 +129,53 @@ double MenuAfterRelease(DWORD pid, double released, double limitMs) {
   return -1;
 }
 
+// What the process has committed, by kind: private (heaps, stacks, the
+// program's own allocations), images (its modules, by module) and mapped views.
+void MemoryMap(HANDLE process) {
+  SIZE_T privateBytes = 0, imageBytes = 0, mappedBytes = 0, largestPrivate = 0;
+  std::map<std::wstring, SIZE_T> modules;
+  std::map<void*, SIZE_T> privateBlocks;
+  MEMORY_BASIC_INFORMATION mbi{};
+  for (char* at = nullptr; VirtualQueryEx(process, at, &mbi, sizeof mbi) == sizeof mbi;
+       at = static_cast<char*>(mbi.BaseAddress) + mbi.RegionSize) {
+    if (mbi.State == MEM_COMMIT) {
+      if (mbi.Type == MEM_PRIVATE) {
+        privateBytes += mbi.RegionSize;
+        privateBlocks[mbi.AllocationBase] += mbi.RegionSize;
+      } else if (mbi.Type == MEM_IMAGE) {
+        imageBytes += mbi.RegionSize;
+        wchar_t name[MAX_PATH] = L"?";
+        GetModuleFileNameExW(process, static_cast<HMODULE>(mbi.AllocationBase), name, MAX_PATH);
+        std::wstring n = name;
+        modules[n.substr(n.find_last_of(L"\\/") + 1)] += mbi.RegionSize;
+      } else {
+        mappedBytes += mbi.RegionSize;
+      }
+    }
+    if (static_cast<char*>(mbi.BaseAddress) + mbi.RegionSize < at) break;
+  }
+  for (auto& [base, size] : privateBlocks) largestPrivate = std::max(largestPrivate, size);
+  std::printf("commit_private_kb %lu\ncommit_image_kb %lu\ncommit_mapped_kb %lu\n",
+              static_cast<unsigned long>(privateBytes / 1024), static_cast<unsigned long>(imageBytes / 1024),
+              static_cast<unsigned long>(mappedBytes / 1024));
+  std::printf("# private blocks %zu, largest %lu kB\n", privateBlocks.size(),
+              static_cast<unsigned long>(largestPrivate / 1024));
+  std::multimap<SIZE_T, std::wstring, std::greater<SIZE_T>> bySize;
+  for (auto& [name, size] : modules) bySize.emplace(size, name);
+  int shown = 0;
+  for (auto& [size, name] : bySize) {
+    if (shown++ == 12) break;
+    std::printf("# image %ls %lu kB\n", name.c_str(), static_cast<unsigned long>(size / 1024));
+  }
+  std::map<SIZE_T, int, std::greater<SIZE_T>> blockSizes;
+  for (auto& [base, size] : privateBlocks) ++blockSizes[size];
+  shown = 0;
+  for (auto& [size, count] : blockSizes) {
+    if (shown++ == 8) break;
+    std::printf("# private %d block(s) of %lu kB\n", count, static_cast<unsigned long>(size / 1024));
+  }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -187,6 +237,7 @@ int wmain(int argc, wchar_t** argv) {
     if (GetProcessMemoryInfo(pi.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&mem), sizeof mem))
       std::printf("private_kb %lu\nworking_set_kb %lu\n", static_cast<unsigned long>(mem.PrivateUsage / 1024),
                   static_cast<unsigned long>(mem.WorkingSetSize / 1024));
+    MemoryMap(pi.hProcess);
     // The Linux side reads the process's own figures while it idles.
     std::printf("idle_pid %lu\n", static_cast<unsigned long>(pi.dwProcessId));
     std::fflush(stdout);
