@@ -53,7 +53,8 @@ def linux_memory_kb(pattern):
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             cmd = Path("/proc", pid, "cmdline").read_bytes().decode(errors="replace")
-            if not re.search(pattern, cmd, re.I):
+            # The observer's own command line names the program too.
+            if not re.search(pattern, cmd, re.I) or re.search("ratio_observer", cmd, re.I):
                 continue
             rollup = Path("/proc", pid, "smaps_rollup").read_text()
         except OSError:

@@ -64,7 +64,6 @@ bool StillDescribes(const fw::MenuItem& parent, const std::vector<MadeFrom>& mad
 struct BuiltMenu : fw::Peer {
   Menu menu;
   const fw::PopupMenu* source = nullptr;
-  std::vector<Icon> icons;
   std::map<UINT, fw::MenuItem*> items;
   // Items of a system-drawn menu too wide for it, drawn shortened by us.
   std::set<UINT> shortened;
@@ -77,13 +76,10 @@ struct BuiltMenu : fw::Peer {
   // What it was made from, for a kept menu to know when it is stale.
   const fw::DrawModule* module = nullptr;
   const fw::ImageList* images = nullptr;
-  uint64_t imagesGeneration = 0;
   std::vector<MadeFrom> madeFrom;
 
   bool Matches(const fw::PopupMenu& menu, int width) const {
     if (menu.Module != module || menu.Images != images || width != maxWidth) return false;
-    // A system-drawn menu holds icons made from the list; owner-drawn items draw from it.
-    if (!module && images && images->Generation() != imagesGeneration) return false;
     size_t at = 0;
     return StillDescribes(menu.Items, madeFrom, at) && at == madeFrom.size();
   }
@@ -133,10 +129,11 @@ void FillMenu(HMENU hmenu, fw::MenuItem& parent, BuiltMenu& built, UINT& nextId)
       mii.hSubMenu = sub;
     }
     if (!ownerDrawn && !shorten && images && images->Get(item.ImageIndex)) {
-      built.icons.push_back(MakeIcon(*images->Get(item.ImageIndex)));
+      // Drawn from the list when shown, so an icon that arrives later shows
+      // in a kept menu too; the item's data only marks it as ours.
       mii.fMask |= MIIM_BITMAP | MIIM_DATA;
       mii.hbmpItem = HBMMENU_CALLBACK;
-      mii.dwItemData = reinterpret_cast<ULONG_PTR>(built.icons.back().Get());
+      mii.dwItemData = reinterpret_cast<ULONG_PTR>(&item);
     }
     InsertMenuItemW(hmenu, GetMenuItemCount(hmenu), TRUE, &mii);
   }
@@ -180,7 +177,6 @@ fw::MenuItem* TrackMenu(fw::PopupMenu& menu, fw::Point screen, HWND owner) {
     fresh->maxWidth = maxWidth;
     fresh->module = menu.Module;
     fresh->images = menu.Images;
-    fresh->imagesGeneration = menu.Images ? menu.Images->Generation() : 0;
     fresh->menu = Menu(CreatePopupMenu());
     UINT nextId = kFirstMenuId;
     FillMenu(fresh->menu.Get(), menu.Items, *fresh, nextId);
@@ -231,7 +227,19 @@ bool MeasureMenuItem(LPARAM lp) {
 bool DrawMenuItem(LPARAM lp) {
   auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
   fw::MenuItem* item = OwnerDrawnItem(di->CtlType, di->itemID);
-  if (!item) return DrawMenuImage(lp);
+  if (!item) {
+    // The image of a system-drawn item: its bitmap is called back for.
+    if (!tracked || di->CtlType != ODT_MENU || !di->itemData) return DrawMenuImage(lp);
+    auto it = tracked->items.find(di->itemID);
+    if (it == tracked->items.end()) return DrawMenuImage(lp);
+    const fw::ImageList* images = tracked->source->Images;
+    if (const fw::Image* image = images ? images->Get(it->second->ImageIndex) : nullptr) {
+      DcCanvas canvas(di->hDC, tracked->normal.Get(), tracked->bold.Get());
+      canvas.DrawImage(di->rcItem.left, di->rcItem.top + (di->rcItem.bottom - di->rcItem.top - fw::Image::kSize) / 2,
+                       *image);
+    }
+    return true;
+  }
   DcCanvas canvas(di->hDC, tracked->normal.Get(), tracked->bold.Get());
   const RECT& r = di->rcItem;
   fw::DrawItemArgs args{*item, tracked->source->Images, canvas,

@@ -50,6 +50,8 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR args, int) {
+  // The count may come quoted.
+  while (args && (*args == L'"' || *args == L' ')) ++args;
   const int items = args && *args ? _wtoi(args) : 20;
   WNDCLASSW wc{};
   wc.lpfnWndProc = &Proc;

@@ -6,6 +6,7 @@
 //   ratio_observer tray <exe> [args]
 //   ratio_observer menu <clicks> <exe> [args]
 #include <windows.h>
+#include <commctrl.h>
 #include <psapi.h>
 
 #include <algorithm>
@@ -29,22 +30,35 @@ double Now() {
   return static_cast<double>(t.QuadPart) / perMs;
 }
 
-// Windows under the taskbar's notification area, made by the shell for each icon.
+// The shell keeps one tool of a tooltip window for each notification-area
+// icon it shows (and a window per icon where it has no taskbar): together
+// they change when an icon is added.
+BOOL CALLBACK CollectTrayChild(HWND w, LPARAM p) {
+  wchar_t cls[64] = {};
+  GetClassNameW(w, cls, 64);
+  // Taskbar buttons are the program windows' own; icons are the rest.
+  if (_wcsicmp(cls, L"Button") != 0) reinterpret_cast<std::set<HWND>*>(p)->insert(w);
+  return TRUE;
+}
+
+BOOL CALLBACK CountTooltipTools(HWND w, LPARAM p) {
+  wchar_t cls[64] = {};
+  GetClassNameW(w, cls, 64);
+  if (_wcsicmp(cls, L"tooltips_class32") == 0)
+    *reinterpret_cast<LRESULT*>(p) += SendMessageW(w, TTM_GETTOOLCOUNT, 0, 0);
+  return TRUE;
+}
+
 std::set<HWND> TrayChildren() {
   std::set<HWND> out;
-  HWND bar = FindWindowW(L"Shell_TrayWnd", nullptr);
-  if (!bar) return out;
-  EnumChildWindows(
-      bar,
-      [](HWND w, LPARAM p) -> BOOL {
-        wchar_t cls[64] = {};
-        GetClassNameW(w, cls, 64);
-        // Taskbar buttons are the program windows' own; icons are the rest.
-        if (_wcsicmp(cls, L"Button") != 0) reinterpret_cast<std::set<HWND>*>(p)->insert(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&out));
+  if (HWND bar = FindWindowW(L"Shell_TrayWnd", nullptr)) EnumChildWindows(bar, &CollectTrayChild, reinterpret_cast<LPARAM>(&out));
   return out;
+}
+
+LRESULT TrayTools() {
+  LRESULT n = 0;
+  EnumWindows(&CountTooltipTools, reinterpret_cast<LPARAM>(&n));
+  return n;
 }
 
 struct Found {
@@ -52,22 +66,22 @@ struct Found {
   HWND menu;
 };
 
+BOOL CALLBACK FindMenuOf(HWND w, LPARAM p) {
+  auto* f = reinterpret_cast<Found*>(p);
+  wchar_t cls[16] = {};
+  GetClassNameW(w, cls, 16);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(w, &owner);
+  if (owner == f->pid && wcscmp(cls, L"#32768") == 0 && IsWindowVisible(w)) {
+    f->menu = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HWND OpenMenuOf(DWORD pid) {
   Found f{pid, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* f = reinterpret_cast<Found*>(p);
-        wchar_t cls[16] = {};
-        GetClassNameW(w, cls, 16);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        if (owner == f->pid && wcscmp(cls, L"#32768") == 0 && IsWindowVisible(w)) {
-          f->menu = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&f));
+  EnumWindows(&FindMenuOf, reinterpret_cast<LPARAM>(&f));
   return f.menu;
 }
 
@@ -94,16 +108,19 @@ PROCESS_INFORMATION Start(int argc, wchar_t** argv, int first) {
   return pi;
 }
 
+BOOL CALLBACK CloseWindowOf(HWND w, LPARAM p) {
+  DWORD owner = 0;
+  GetWindowThreadProcessId(w, &owner);
+  // The session's end closes the program without a question.
+  if (owner == static_cast<DWORD>(p)) {
+    PostMessageW(w, WM_QUERYENDSESSION, 0, 0);
+    PostMessageW(w, WM_CLOSE, 0, 0);
+  }
+  return TRUE;
+}
+
 void Stop(const PROCESS_INFORMATION& pi) {
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        // The session's end closes the program without a question.
-        if (owner == static_cast<DWORD>(p)) PostMessageW(w, WM_QUERYENDSESSION, 0, 0), PostMessageW(w, WM_CLOSE, 0, 0);
-        return TRUE;
-      },
-      static_cast<LPARAM>(pi.dwProcessId));
+  EnumWindows(&CloseWindowOf, static_cast<LPARAM>(pi.dwProcessId));
   if (WaitForSingleObject(pi.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
@@ -181,11 +198,12 @@ void MemoryMap(HANDLE process) {
 int wmain(int argc, wchar_t** argv) {
   if (argc >= 3 && wcscmp(argv[1], L"tray") == 0) {
     const std::set<HWND> before = TrayChildren();
+    const LRESULT toolsBefore = TrayTools();
     const double started = Now();
     PROCESS_INFORMATION pi = Start(argc, argv, 2);
     double at = -1;
     while (Now() - started < 30000) {
-      bool added = false;
+      bool added = TrayTools() > toolsBefore;
       for (HWND w : TrayChildren()) added |= !before.count(w);
       if (added) {
         at = Now() - started;
