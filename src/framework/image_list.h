@@ -43,6 +43,13 @@ class ImageList {
     ++generation_;
     return static_cast<int>(images_.size()) - 1;
   }
+  // Puts another picture into a slot that exists; false when it does not.
+  bool Set(int index, const Image& image) {
+    if (index < 0 || index >= Count()) return false;
+    images_[index] = image;
+    ++generation_;
+    return true;
+  }
   void Delete(int index) {
     if (index >= 0 && index < Count()) images_.erase(images_.begin() + index), ++generation_;
   }

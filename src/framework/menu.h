@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/peer.h"
 #include "framework/types.h"
 
 namespace fw {
@@ -100,6 +101,11 @@ class PopupMenu {
   const DrawModule* Module = nullptr;  // null: drawn by the system
   // Runs before the menu opens (enabling its items).
   std::function<void()> OnPopup;
+  // A menu popped up often and large: the backend keeps the system menu it
+  // made, with its items measured, and makes it again only when the items,
+  // the module or the screen's room have changed.
+  bool KeepBuilt = false;
+  std::unique_ptr<Peer> peer;  // the backend's
   // Shows the menu with its top-left corner at a screen point and returns when
   // it has closed; the chosen item's OnClick runs after that.
   void Popup(Point screen);

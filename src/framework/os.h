@@ -2,6 +2,7 @@
 // The narrow interface to system services. The application never calls the
 // system directly; the headless backend fakes all of this.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,33 @@ class Os {
   // released.
   virtual std::string ShellTypeName(const std::string& path) = 0;
   virtual std::optional<Image> ShellSmallIcon(const std::string& path, bool linkOverlay) = 0;
+  // Shell icons asked for on a worker thread with a COM apartment of its own,
+  // one path after another: its type name, then its small icon, with the link
+  // overlay when the type name is kShortcutTypeName (as ShellTypeName and
+  // ShellSmallIcon would). Nothing here waits on the shell.
+  static constexpr const char* kShortcutTypeName = "Shortcut";
+  struct ShellIconAnswer {
+    uint64_t id = 0;
+    std::optional<Image> icon;
+    uint32_t tookMs = 0;  // how long the shell took over it
+  };
+  class ShellIconWorker {
+   public:
+    // Does not wait: a call still in the shell finishes on its own thread and
+    // its answer is dropped there.
+    virtual ~ShellIconWorker() = default;
+    // now: the tick count at asking; a real worker keeps its own time, a
+    // simulated one runs on it.
+    virtual void Ask(uint64_t id, const std::string& path, uint32_t now) = 0;
+    struct Progress {
+      std::vector<ShellIconAnswer> answers;  // done since the last poll, in the order asked
+      std::optional<uint64_t> busy;          // the question in the shell now
+      uint32_t busySince = 0;                // tick at which it went there
+    };
+    virtual Progress Poll(uint32_t now) = 0;
+  };
+  // Null when no thread can be started.
+  virtual std::unique_ptr<ShellIconWorker> StartShellIconWorker() = 0;
   // The icon index of a file as the system's icon extraction gives it, shrunk
   // to 16x16; nullopt when there is none.
   virtual std::optional<Image> ExtractIconImage(const std::string& file, int index) = 0;

@@ -81,7 +81,16 @@ TMainForm::TMainForm(fw::Platform& p)
   for (const fw::Image& image : BuiltinMenuImages()) MenuImages.Add(image);
   for (fw::TreeView* tree : {&LinksTree, &FoldersTree, &ComponentTree}) tree->Images = &MenuImages;
   TrayIcon.Images = &MenuImages;
+  // The icon is what the user waits for: it goes up before the options
+  // window and its controls are made. Its clicks are handled only once the
+  // message loop runs, after start-up.
+  TrayIcon.SetHint("Stavlo");
+  TrayIcon.SetImageIndex(kLauncherOnImage);
+  TrayIcon.SetVisible(true);
   ProgMenu.Images = &MenuImages;
+  // Made again only when a rebuild has changed it: a thousand links are not
+  // measured at every gesture.
+  ProgMenu.KeepBuilt = true;
   TrayPopupMenu.Images = &MenuImages;
   WireThemeModules();
   ProgMenu.Module = &WhiteBlue;
@@ -97,8 +106,6 @@ TMainForm::TMainForm(fw::Platform& p)
   Form.Icon = *MenuImages.Get(kLauncherOnImage);
   if (!app.MainForm) app.MainForm = &Form;
   Form.Realize();
-  TrayIcon.SetHint("Stavlo");
-  TrayIcon.SetVisible(true);
   FormCreate();
 }
 

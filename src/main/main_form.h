@@ -22,6 +22,7 @@
 #include "framework/tray_icon.h"
 #include "framework/tree_view.h"
 #include "main/menu/themes.h"
+#include "main/store/link_icons.h"
 
 class THKeyForm;
 class TRenameForm;
@@ -98,6 +99,7 @@ class TMainForm {
   fw::Button AddProgBtn, RemProgBtn, AppProgBtn, AddWinBtn, DelWinBtn, AppWinBtn;
   fw::ImageList ProgImages;
   fw::ShellLink SLink;
+  LinkIconFetcher linkIcons{app, os, MenuImages};  // fills the links' slots of MenuImages
   fw::HotKeyManager HKeyMan;  // the components' hot keys
   // The draw modules of the ten colour themes (menu/themes.cpp); both menus
   // carry WhiteBlue until the settings say otherwise.
@@ -407,7 +409,8 @@ class TMainForm {
   void LoadFolders();
   void LoadComponents();
   void SaveAll();
-  void AddShortcutIcon(const std::string& path);
+  // Takes the next slot of MenuImages for the file's icon, which arrives later.
+  int AddShortcutIcon(const std::string& path);
   // link_check.cpp
   void LinkCheck();
 

@@ -8,6 +8,7 @@
 #include "formats/shell_link.h"
 #include "formats/tree_file.h"
 #include "main/menu/menu_images.h"
+#include "main/store/link_icons.h"
 
 namespace {
 
@@ -171,6 +172,143 @@ TEST_F(LinkIcons, NamesThatLeadOutsideDataAreNeverRead) {
   EXPECT_EQ(f.LinksTree.Items().Count(), 7);
   for (const auto& call : os.iconCalls) EXPECT_EQ(call.path, "C:\\prog.exe");
   EXPECT_EQ(f.MenuImages.Count(), 24 + 7) << "every link still gets its image";
+}
+
+// The shell is asked on a worker, one link after another in tree order. Each
+// link's index is its own slot from the start; what comes within the limit
+// lands in that slot, a late answer leaves the placeholder for this run and
+// the links after it are still asked.
+TEST_F(LinkIcons, LateIconsLeaveThePlaceholderAndEveryOtherLandsInItsOwnSlot) {
+  struct Row {
+    const char* text;
+    uint32_t shellMs;
+    bool lands;
+  } rows[] = {
+      {"Fast", 0, true},
+      {"Stuck", 7000, false},  // the shell hangs on it: given up after the limit
+      {"Next", 100, true},
+      {"AtTheLimit", LinkIconFetcher::kCallLimitMs, true},
+      {"JustOver", LinkIconFetcher::kCallLimitMs + 1, false},
+      {"Last", 30, true},
+  };
+  std::vector<formats::TreeNodeData> links;
+  for (const Row& r : rows) {
+    const std::string target = std::string("C:\\") + r.text + ".exe";
+    os.PutFile(target, kWin32Program);
+    PutLink(r.text, target);
+    os.PutShellIconDelay(Lnk(r.text), r.shellMs);
+    links.push_back(Node(r.text, "ProgLink", target, -1));
+  }
+  os.PutFile(Data("links.dat"), formats::EncodeTree(links));
+  Ini("[View]\r\nWhatsNew=No\r\nCheckLinks=No\r\n");
+  TMainForm& f = Start();
+
+  const int first = kBuiltinImageCount;
+  std::vector<int> slots;
+  for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) slots.push_back(first + i);
+  EXPECT_EQ(Indexes(f), slots) << "each link's slot is taken at load, in tree order";
+  ASSERT_EQ(f.MenuImages.Count(), first + static_cast<int>(std::size(rows)));
+  for (int slot : slots) EXPECT_EQ(f.MenuImages.Get(slot)->argb, fw::Image{}.argb) << "placeholder in " << slot;
+
+  app.Advance(60);
+  EXPECT_EQ(f.MenuImages.Get(first)->argb, headless::Os::ShellIconOf(Lnk("Fast"), true).argb)
+      << "an icon is in place before the ones after it have come";
+  app.Advance(700);
+  EXPECT_EQ(f.MenuImages.Get(first + 3)->argb, headless::Os::ShellIconOf(Lnk("AtTheLimit"), true).argb)
+      << "the links after a stuck one wait for it no longer than the limit";
+  app.Advance(1800 + 300 + 2300);
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].text);
+    const fw::Image expected = rows[i].lands ? headless::Os::ShellIconOf(Lnk(rows[i].text), true) : fw::Image{};
+    EXPECT_EQ(f.MenuImages.Get(slots[i])->argb, expected.argb);
+  }
+  EXPECT_EQ(Indexes(f), slots) << "indexes never move";
+  EXPECT_FALSE(f.linkIcons.Waiting());
+  std::vector<std::string> asked;
+  for (const Row& r : rows) asked.push_back(Lnk(r.text));
+  ASSERT_GE(os.shellIconQuestions.size(), asked.size());
+  EXPECT_EQ(std::vector<std::string>(os.shellIconQuestions.begin(), os.shellIconQuestions.begin() + asked.size()), asked);
+  EXPECT_GE(os.shellIconWorkersStarted, 2) << "the calls after a stuck one go to a new worker";
+}
+
+// An answer for a slot that a rebuild has cut away (a missing target's, last
+// in the list) must not land on what took that slot next.
+TEST_F(LinkIcons, IconForASlotCutAwayByARebuildIsDropped) {
+  std::vector<formats::TreeNodeData> links = {Node("Kept", "ProgLink", "C:\\kept.exe", -1),
+                                              Node("Gone", "ProgLink", "C:\\gone.exe", -1)};
+  os.PutFile("C:\\kept.exe", kWin32Program);
+  PutLink("Kept", "C:\\kept.exe");
+  PutLink("Gone", "C:\\gone.exe");
+  os.PutShellIconDelay(Lnk("Kept"), 200);
+  os.PutShellIconDelay(Lnk("Gone"), 200);
+  os.PutFile(Data("links.dat"), formats::EncodeTree(links));
+  Ini("[View]\r\nWhatsNew=No\r\nCheckLinks=No\r\n");
+  TMainForm& f = Start();
+  const int gone = kBuiltinImageCount + 1;
+  ASSERT_EQ(f.MenuImages.Count(), gone + 1);
+  app.Advance(250);  // Kept's icon is in; Gone's is on its way
+  f.RebuildMenu();
+  ASSERT_EQ(f.MenuImages.Count(), gone) << "no link shows the missing target's slot";
+  fw::Image other;
+  other.argb.fill(0xFF123456u);
+  ASSERT_EQ(f.MenuImages.Add(other), gone);  // a recent document's icon, say
+  app.Advance(500);
+  EXPECT_EQ(f.MenuImages.Get(gone)->argb, other.argb);
+  EXPECT_EQ(f.MenuImages.Get(kBuiltinImageCount)->argb, headless::Os::ShellIconOf(Lnk("Kept"), true).argb);
+}
+
+// Once exit has begun nothing that arrives is put anywhere.
+TEST_F(LinkIcons, IconsStillOnTheirWayAtExitAreForgotten) {
+  PutLink("Slow", "C:\\slow.exe");
+  os.PutFile("C:\\slow.exe", kWin32Program);
+  os.PutShellIconDelay(Lnk("Slow"), 200);
+  os.PutFile(Data("links.dat"), formats::EncodeTree({Node("Slow", "ProgLink", "C:\\slow.exe", -1)}));
+  Ini("[View]\r\nWhatsNew=No\r\nCheckLinks=No\r\n");
+  TMainForm& f = Start();
+  ASSERT_TRUE(f.linkIcons.Waiting());
+  dialogs.answers = {fw::MsgResult::Yes};
+  f.ExitMenuItem->Click();
+  EXPECT_FALSE(f.linkIcons.Waiting());
+  app.Advance(500);
+  EXPECT_EQ(f.MenuImages.Get(kBuiltinImageCount)->argb, fw::Image{}.argb);
+}
+
+// A shortcut file our reader rejects never goes to the shell (which can spend
+// seconds on one); its link shows its target's icon, the others theirs.
+TEST_F(LinkIcons, DamagedShortcutFileNeverReachesTheShell) {
+  struct Row {
+    const char* text;
+    std::string bytes;
+  } damaged[] = {
+      {"Garbage", "not a shortcut at all"},
+      {"Empty", ""},
+      {"Cut", formats::EncodeShellLink([] {
+                formats::ShellLinkData d;
+                d.target = "C:\\prog.exe";
+                return d;
+              }()).value().substr(0, 40)},
+  };
+  std::vector<formats::TreeNodeData> links;
+  os.PutFile("C:\\prog.exe", kWin32Program);
+  for (const Row& r : damaged) {
+    os.PutFile(Lnk(r.text), r.bytes);
+    links.push_back(Node(r.text, "ProgLink", "C:\\prog.exe", -1));
+  }
+  PutLink("Good", "C:\\prog.exe");
+  links.push_back(Node("Good", "ProgLink", "C:\\prog.exe", -1));
+  TMainForm& f = Load(links);
+  for (size_t i = 0; i < std::size(damaged); ++i) {
+    SCOPED_TRACE(damaged[i].text);
+    const std::string lnk = Lnk(damaged[i].text);
+    for (const std::string& p : os.shellIconQuestions) EXPECT_NE(p, lnk);
+    for (const std::string& p : os.typeNameCalls) EXPECT_NE(p, lnk);
+    for (const auto& call : os.iconCalls) EXPECT_NE(call.path, lnk);
+    EXPECT_EQ(f.MenuImages.Get(kBuiltinImageCount + static_cast<int>(i))->argb,
+              headless::Os::ShellIconOf("C:\\prog.exe", false).argb);
+  }
+  EXPECT_EQ(f.MenuImages.Get(kBuiltinImageCount + 3)->argb, headless::Os::ShellIconOf(Lnk("Good"), true).argb);
+  EXPECT_EQ(Indexes(f), (std::vector<int>{kBuiltinImageCount, kBuiltinImageCount + 1, kBuiltinImageCount + 2,
+                                          kBuiltinImageCount + 3}));
 }
 
 TEST(ShortcutNames, WhichTextsNameAFileInsideData) {

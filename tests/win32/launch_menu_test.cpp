@@ -200,3 +200,71 @@ TEST(LaunchMenuOnScreen, LongCaptionsAreShortenedNotWidened) {
 }
 
 }  // namespace
+
+namespace {
+
+// A menu kept between pop-ups asks its module to measure once however often
+// it opens, takes in a changed item at the next pop-up, and over many rebuilds
+// holds no more handles than after the first.
+TEST(LaunchMenuOnScreen, KeptMenuIsMeasuredOnceAndHoldsNoMoreHandlesOverRebuilds) {
+  win32::Win32Platform platform(nullptr);
+  fw::Application& app = platform.Get().app;
+  fw::Form owner(app, "StavloMenuTest");
+  owner.Realize();
+  app.MainForm = &owner;
+
+  int measured = 0;
+  fw::DrawModule module;
+  module.name = "Counting";
+  module.OnMeasureItem = [&](fw::MeasureItemArgs&) { ++measured; };
+  fw::ImageList images;
+  images.Add(fw::Image{});
+  fw::PopupMenu menu(app);
+  menu.KeepBuilt = true;
+  menu.Module = &module;
+  menu.Images = &images;
+  auto rebuild = [&](int links) {
+    menu.Items.Clear();
+    for (int i = 0; i < links; ++i) menu.Items.Add(" Ссылка " + std::to_string(i)).ImageIndex = 0;
+    menu.Items.Add(" Отмена");
+  };
+  auto popup = [&] {
+    g_seen.clear();
+    SetTimer(nullptr, 0, 10, &ReadOpenMenu);
+    menu.Popup({100, 100});
+  };
+
+  rebuild(200);
+  popup();
+  ASSERT_EQ(g_seen.size(), 201u);
+  const int once = measured;
+  EXPECT_GE(once, 201);
+  popup();
+  popup();
+  EXPECT_EQ(measured, once) << "measured again though nothing changed";
+  EXPECT_EQ(g_seen.size(), 201u);
+
+  // An icon that arrives later is drawn from the list; nothing is measured for it.
+  images.Add(fw::Image{});
+  popup();
+  EXPECT_EQ(measured, once);
+
+  menu.Items.Item(3).Caption = " Другая";
+  popup();
+  EXPECT_GT(measured, once) << "the changed item was not taken in";
+  ASSERT_EQ(g_seen.size(), 201u);
+  EXPECT_EQ(g_seen[3], " Другая");
+
+  const int handles = win32::LiveHandles().Total();
+  for (int cycle = 0; cycle < 300; ++cycle) {
+    rebuild(20 + cycle % 7);
+    popup();
+  }
+  rebuild(200);
+  popup();
+  EXPECT_EQ(g_seen.size(), 201u);
+  EXPECT_EQ(win32::LiveHandles().Total(), handles) << "the kept menus' handles grow with rebuilds";
+  app.MainForm = nullptr;
+}
+
+}  // namespace

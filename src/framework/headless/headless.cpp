@@ -435,7 +435,53 @@ fw::Os::PathKind Os::AskPath(const std::string& path, uint32_t) {
   return FolderExists(path) ? PathKind::Folder : PathKind::Missing;
 }
 
+namespace {
+
+class SimulatedIconWorker : public fw::Os::ShellIconWorker {
+ public:
+  explicit SimulatedIconWorker(Os& os) : os_(os) {}
+  void Ask(uint64_t id, const std::string& path, uint32_t now) override {
+    os_.shellIconQuestions.push_back(path);
+    auto delay = os_.shellIconDelays.find(Os::Key(path));
+    const uint32_t start = std::max(now, free_);
+    free_ = start + (delay == os_.shellIconDelays.end() ? 0 : delay->second);
+    questions_.push_back({id, path, start, free_});
+  }
+  Progress Poll(uint32_t now) override {
+    Progress p;
+    while (!questions_.empty() && questions_.front().end <= now) {
+      const Question& q = questions_.front();
+      const bool shortcut = os_.ShellTypeName(q.path) == fw::Os::kShortcutTypeName;
+      p.answers.push_back({q.id, os_.ShellSmallIcon(q.path, shortcut), q.end - q.start});
+      questions_.pop_front();
+    }
+    if (!questions_.empty() && questions_.front().start <= now) {
+      p.busy = questions_.front().id;
+      p.busySince = questions_.front().start;
+    }
+    return p;
+  }
+
+ private:
+  struct Question {
+    uint64_t id;
+    std::string path;
+    uint32_t start, end;
+  };
+  Os& os_;
+  std::deque<Question> questions_;
+  uint32_t free_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<fw::Os::ShellIconWorker> Os::StartShellIconWorker() {
+  ++shellIconWorkersStarted;
+  return std::make_unique<SimulatedIconWorker>(*this);
+}
+
 std::string Os::ShellTypeName(const std::string& path) {
+  typeNameCalls.push_back(path);
   if (!FileExists(path)) return {};
   std::string ext = base::UpperCase(base::ExtractFileExt(path));
   if (ext == ".LNK") return "Shortcut";

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -158,6 +159,14 @@ class Os : public fw::Os {
   std::vector<std::string> askedPaths;
   std::string ShellTypeName(const std::string& path) override;
   std::optional<fw::Image> ShellSmallIcon(const std::string& path, bool linkOverlay) override;
+  // The worker asks the shell one question after another on the virtual
+  // clock; each takes the time set for its path here (none by default).
+  std::unique_ptr<ShellIconWorker> StartShellIconWorker() override;
+  void PutShellIconDelay(const std::string& path, uint32_t ms) { shellIconDelays[Key(path)] = ms; }
+  std::map<std::string, uint32_t> shellIconDelays;
+  std::vector<std::string> typeNameCalls;
+  std::vector<std::string> shellIconQuestions;  // paths given to a worker, in order
+  int shellIconWorkersStarted = 0;
   std::optional<fw::Image> ExtractIconImage(const std::string& file, int index) override;
   std::string ClassesRootDefault(const std::string& subKey) override;
   void ShellExecuteFile(fw::WindowRef owner, const std::string& verb, const std::string& file,

@@ -83,6 +83,8 @@ void TMainForm::ConfirmExit() {
 }
 
 void TMainForm::FormClose() {
+  // Icons still on their way are not waited for.
+  linkIcons.ForgetAll();
   fw::Guarded([&] { SetHook(0); });
 }
 

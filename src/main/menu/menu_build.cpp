@@ -99,6 +99,7 @@ void TMainForm::TrimMenuImages() {
   int keep = kBuiltinImageCount;
   for (const fw::TreeNode* node : LinksTree.Items().Flat())
     keep = std::max({keep, node->ImageIndex + 1, node->SelectedIndex + 1});
+  linkIcons.ForgetFrom(keep);
   MenuImages.Truncate(keep);
 }
 

@@ -13,17 +13,11 @@ std::optional<std::string> TMainForm::ShortcutFileOf(const std::string& text) co
   return ProgramFolder() + "Data\\" + text + ".lnk";
 }
 
-namespace {
-
-// A clear image keeps a link's index pointing at its own slot when the shell
-// has no icon to give.
-fw::Image IconOrBlank(const std::optional<fw::Image>& icon) { return icon ? *icon : fw::Image{}; }
-
-}  // namespace
-
-void TMainForm::AddShortcutIcon(const std::string& path) {
-  const bool shortcut = os.ShellTypeName(path) == "Shortcut";
-  MenuImages.Add(IconOrBlank(os.ShellSmallIcon(path, shortcut)));
+int TMainForm::AddShortcutIcon(const std::string& path) {
+  // A clear placeholder until the shell's icon comes (it may never).
+  const int slot = MenuImages.Add(fw::Image{});
+  linkIcons.Ask(slot, path);
+  return slot;
 }
 
 void TMainForm::LoadLinks() {
@@ -36,17 +30,14 @@ void TMainForm::LoadLinks() {
         node->ImageIndex = node->SelectedIndex = kGroupImage;
       } else {
         auto shortcut = ShortcutFileOf(node->Text);
-        if (shortcut && os.FileExists(*shortcut)) {
-          SLink.SetShortcutFile(*shortcut);
-          AddShortcutIcon(*shortcut);
-        } else {
-          // No shortcut file to ask about: the target's own icon, so every
-          // link still gets exactly one image of its own.
-          MenuImages.Add(IconOrBlank(os.ShellSmallIcon(node->Data2, false)));
-        }
+        // A shortcut file our reader rejects can keep the shell busy for
+        // seconds; such a link, and one without a file, shows its target's
+        // icon, so every link still gets exactly one image of its own.
+        const bool readable = shortcut && os.FileExists(*shortcut) && SLink.SetShortcutFile(*shortcut);
+        const int slot = AddShortcutIcon(readable ? *shortcut : node->Data2);
         int index = kNoImage;
         if (os.FileExists(node->Data2))
-          index = ExeKind(node->Data2) == formats::kExeDos ? kDosProgramImage : MenuImages.Count() - 1;
+          index = ExeKind(node->Data2) == formats::kExeDos ? kDosProgramImage : slot;
         node->ImageIndex = node->SelectedIndex = index;
       }
     }

@@ -1,0 +1,60 @@
+#include "main/store/link_icons.h"
+
+#include <algorithm>
+
+LinkIconFetcher::LinkIconFetcher(fw::Application& app, fw::Os& os, fw::ImageList& images)
+    : app_(app), os_(os), images_(images), timer_(app) {
+  timer_.SetInterval(kPollMs);
+  timer_.OnTimer = [this] { Poll(); };
+}
+
+void LinkIconFetcher::Ask(int slot, const std::string& path) {
+  if (!images_.Get(slot)) return;
+  if (!worker_) worker_ = os_.StartShellIconWorker();
+  if (!worker_) return;  // no thread: the placeholder stays
+  asked_.push_back({nextId_++, slot, path});
+  worker_->Ask(asked_.back().id, path, app_.TickCount());
+  timer_.SetEnabled(true);
+}
+
+void LinkIconFetcher::ForgetFrom(int slot) {
+  asked_.erase(std::remove_if(asked_.begin(), asked_.end(), [&](const Question& q) { return q.slot >= slot; }),
+               asked_.end());
+  if (asked_.empty()) ForgetAll();
+}
+
+void LinkIconFetcher::ForgetAll() {
+  asked_.clear();
+  timer_.SetEnabled(false);
+  worker_.reset();
+}
+
+void LinkIconFetcher::Restart() {
+  // The stuck call keeps the old worker's thread; the rest go to a new one
+  // in their order.
+  worker_ = os_.StartShellIconWorker();
+  if (!worker_) {
+    ForgetAll();
+    return;
+  }
+  const uint32_t now = app_.TickCount();
+  for (const Question& q : asked_) worker_->Ask(q.id, q.path, now);
+}
+
+void LinkIconFetcher::Poll() {
+  if (!worker_) return ForgetAll();
+  const uint32_t now = app_.TickCount();
+  fw::Os::ShellIconWorker::Progress progress = worker_->Poll(now);
+  for (const fw::Os::ShellIconAnswer& answer : progress.answers) {
+    auto it = std::find_if(asked_.begin(), asked_.end(), [&](const Question& q) { return q.id == answer.id; });
+    if (it == asked_.end()) continue;  // forgotten meanwhile
+    if (answer.icon && answer.tookMs <= kCallLimitMs) images_.Set(it->slot, *answer.icon);
+    asked_.erase(it);
+  }
+  if (progress.busy && now - progress.busySince > kCallLimitMs) {
+    auto it = std::find_if(asked_.begin(), asked_.end(), [&](const Question& q) { return q.id == *progress.busy; });
+    if (it != asked_.end()) asked_.erase(it);
+    if (!asked_.empty()) return Restart();
+  }
+  if (asked_.empty()) ForgetAll();
+}

@@ -1,0 +1,118 @@
+// A thousand links loaded by the real program, their icons asked of the real
+// shell on the worker: OK writes the tree file back byte for byte as it was
+// saved, whenever the icons come, and nothing is left holding a handle.
+#include <windows.h>
+#include <objbase.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+#include "formats/shell_link.h"
+#include "formats/tree_file.h"
+#include "framework/win32/handles.h"
+#include "framework/win32/win32_platform.h"
+#include "main/main_form.h"
+#include "test_support.h"
+
+namespace {
+
+using win32::Narrow;
+
+std::wstring ExeFolder() {
+  wchar_t exe[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring path(exe, n);
+  return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+formats::TreeNodeData Node(const std::string& text, const std::string& d1, const std::string& d2, int image) {
+  formats::TreeNodeData n;
+  n.text = *base::Utf8ToCp1251(text);
+  n.data1 = d1;
+  n.data2 = *base::Utf8ToCp1251(d2);
+  n.imageIndex = n.selectedIndex = image;
+  n.stateIndex = 1;
+  n.checkboxType = 1;
+  n.checked = true;
+  return n;
+}
+
+TEST(LinkIconsOnTheSystem, ThousandLinksWrittenBackByOkAreByteIdentical) {
+  ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+  const std::wstring program = ExeFolder();
+  CreateDirectoryW((program + L"Data").c_str(), nullptr);
+  ASSERT_TRUE(test_support::WriteBytes(program + L"stavlo.ini",
+                                       "[View]\r\nWhatsNew=No\r\nLogo=No\r\nCheckLinks=No\r\n"));
+  wchar_t system[MAX_PATH] = L"";
+  GetSystemDirectoryW(system, MAX_PATH);
+  wchar_t windows[MAX_PATH] = L"";
+  GetWindowsDirectoryW(windows, MAX_PATH);
+  const std::vector<std::string> targets = {Narrow(system) + "\\notepad.exe", Narrow(windows) + "\\regedit.exe",
+                                            "C:\\Нет такой папки\\программа.exe"};
+  ASSERT_NE(GetFileAttributesW((std::wstring(system) + L"\\notepad.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // Groups of links after a few at the top, a separator now and then; the
+  // indexes are those the program has always given: the link's own slot after
+  // the 24 built-in images, in tree order, or -1 for a missing target.
+  constexpr int kLinks = 1000;
+  std::vector<formats::TreeNodeData> roots;
+  std::vector<std::wstring> shortcuts;
+  int link = 0;
+  auto next = [&] {
+    const std::string text = "Ссылка " + std::to_string(link);
+    const std::string& target = targets[link % targets.size()];
+    const bool exists = GetFileAttributesW(win32::Wide(target).c_str()) != INVALID_FILE_ATTRIBUTES;
+    const int index = exists ? 24 + link : -1;
+    const std::wstring lnk = program + L"Data\\" + win32::Wide(text) + L".lnk";
+    // Now and then a damaged shortcut file, or none at all: the link keeps its slot.
+    if (link % 97 == 5) {
+      test_support::WriteBytes(lnk, std::string("L\0\0\0 damaged", 12));
+    } else if (link % 101 != 7) {
+      formats::ShellLinkData d;
+      d.target = target;
+      test_support::WriteBytes(lnk, *formats::EncodeShellLink(d));
+    }
+    shortcuts.push_back(lnk);
+    ++link;
+    return Node(text, "ProgLink", target, index);
+  };
+  while (link < 16) roots.push_back(next());
+  for (int group = 0; link < kLinks; ++group) {
+    if (group > 0 && group % 5 == 0) roots.push_back(Node("Разделитель", "TheSeparator", "TheSeparator", -1));
+    roots.push_back(Node("Группа " + std::to_string(group), "Group", "", 1));
+    while (link < kLinks && roots.back().children.size() < 24) roots.back().children.push_back(next());
+  }
+  const std::string saved = formats::EncodeTree(roots);
+  ASSERT_TRUE(test_support::WriteBytes(program + L"Data\\links.dat", saved));
+
+  const int handlesBefore = win32::LiveHandles().Total();
+  {
+    win32::Win32Platform platform{nullptr};
+    TMainForm form(platform.Get());
+    EXPECT_TRUE(form.linkIcons.Waiting()) << "the icons come after start-up, not during it";
+    // Before the deferred start-up step; OK while icons are still arriving,
+    // and some arrive after the rebuild that follows it.
+    platform.Get().app.Delay(1000);
+    form.OKBtn.Click();
+    platform.Get().app.Delay(500);
+    EXPECT_EQ(test_support::ReadBytes(program + L"Data\\links.dat"), saved);
+    int arrived = 0;
+    for (int i = 24; i < form.MenuImages.Count(); ++i)
+      arrived += form.MenuImages.Get(i)->argb != fw::Image{}.argb;
+    EXPECT_GT(arrived, 0) << "no icon came from the shell";
+  }
+  // The worker may still be in the shell; what it brings is dropped there.
+  Sleep(500);
+  EXPECT_EQ(win32::LiveHandles().Total(), handlesBefore);
+
+  for (const std::wstring& lnk : shortcuts) DeleteFileW(lnk.c_str());
+  for (const wchar_t* f : {L"Data\\links.dat", L"Data\\folders.dat", L"Data\\comp.dat", L"stavlo.ini"})
+    DeleteFileW((program + f).c_str());
+  RemoveDirectoryW((program + L"Data").c_str());
+  CoUninitialize();
+}
+
+}  // namespace
