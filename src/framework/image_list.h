@@ -40,22 +40,28 @@ class ImageList {
  public:
   int Add(const Image& image) {
     images_.push_back(image);
-    ++generation_;
+    changed_.push_back(++generation_);
     return static_cast<int>(images_.size()) - 1;
   }
   // Puts another picture into a slot that exists; false when it does not.
   bool Set(int index, const Image& image) {
     if (index < 0 || index >= Count()) return false;
     images_[index] = image;
-    ++generation_;
+    changed_[index] = ++generation_;
     return true;
   }
   void Delete(int index) {
-    if (index >= 0 && index < Count()) images_.erase(images_.begin() + index), ++generation_;
+    if (index < 0 || index >= Count()) return;
+    images_.erase(images_.begin() + index);
+    changed_.erase(changed_.begin() + index);
+    reshaped_ = ++generation_;
   }
   // Keeps the first count images and releases the rest.
   void Truncate(int count) {
-    if (count >= 0 && count < Count()) images_.resize(count), ++generation_;
+    if (count < 0 || count >= Count()) return;
+    images_.resize(count);
+    changed_.resize(count);
+    reshaped_ = ++generation_;
   }
   int Count() const { return static_cast<int>(images_.size()); }
   const Image* Get(int index) const {
@@ -63,10 +69,18 @@ class ImageList {
   }
   // Changes whenever the list does, so a backend knows when its cache is stale.
   uint64_t Generation() const { return generation_; }
+  // Whether the slot's picture has changed since generation; and whether
+  // slots have moved or gone since then (then every slot counts as changed).
+  bool ChangedSince(int index, uint64_t generation) const {
+    return reshaped_ > generation || index < 0 || index >= Count() || changed_[index] > generation;
+  }
+  bool ReshapedSince(uint64_t generation) const { return reshaped_ > generation; }
 
  private:
   std::vector<Image> images_;
+  std::vector<uint64_t> changed_;  // generation of each slot's last change
   uint64_t generation_ = 0;
+  uint64_t reshaped_ = 0;
 };
 
 }  // namespace fw

@@ -122,16 +122,16 @@ def run(tree, source, label):
         own, bare = {}, {}
         for _ in range(TRIALS):
             for k, v in observe_menu(tree, folder.path / "stavlo.exe", [], re.escape(folder.path.parent.name)).items():
-                own.setdefault(k, []).extend(v)
+                own[k] = v if k == "detail" else own.get(k, []) + v
             for k, v in observe_menu(tree, baselines / "bare_menu.exe", [size], r"bare_menu\.exe").items():
-                bare.setdefault(k, []).extend(v)
-        details[size] = (own.get("detail", [])[-24:], bare.get("detail", [])[-24:])
+                bare[k] = v if k == "detail" else bare.get(k, []) + v
+        details[size] = (own.get("detail", []), bare.get("detail", []))
         first[size] = median(own.get("first_menu_ms", []))
         rows.append(("start → first gesture opens the menu, %d links" % size, first[size],
                      median(bare.get("first_menu_ms", [])), "ms"))
         rows.append(("button release → menu window, %d links" % size, median(own.get("menu_ms", [])),
                      median(bare.get("menu_ms", [])), "ms"))
-        for key, what in (("private_kb", "private memory idle (system's count)"),
+        for key, what in (("private_kb", "private memory idle (system's count; 0: not given)"),
                           ("commit_private_kb", "committed private memory idle"),
                           ("commit_image_kb", "committed module images idle"),
                           ("linux_private_kb", "private memory idle (kernel: private pages)"),

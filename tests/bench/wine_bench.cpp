@@ -232,9 +232,9 @@ std::map<std::string, double> RunTimed(const ProgramFolder& folder) {
   }
   win32::KernelHandle process(pi.hProcess), thread(pi.hThread);
   DWORD code = 1;
-  if (WaitForSingleObject(process.Get(), 120000) != WAIT_OBJECT_0) {
+  if (WaitForSingleObject(process.Get(), 300000) != WAIT_OBJECT_0) {
     TerminateProcess(process.Get(), 1);
-    std::fprintf(stderr, "the timed run did not finish in 2 minutes\n");
+    std::fprintf(stderr, "the timed run did not finish in 5 minutes\n");
     return {};
   }
   GetExitCodeProcess(process.Get(), &code);

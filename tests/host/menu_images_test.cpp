@@ -122,3 +122,38 @@ TEST(ImageOver, TopPixelsCoverTheBottomByTheirAlpha) {
     EXPECT_EQ(fw::Over(top, bottom).At(4, 9), c.expected) << std::hex << c.top << " over " << c.bottom;
   }
 }
+
+namespace {
+
+// A backend copy of the list is brought up to date slot by slot: only what
+// changed since its copy is made again, everything once slots move or go.
+TEST(ImageListChanges, SlotsChangedSinceAGenerationAndReshaping) {
+  fw::ImageList list;
+  for (int i = 0; i < 4; ++i) list.Add(fw::Image{});
+  const uint64_t copied = list.Generation();
+  fw::Image icon;
+  icon.argb.fill(0xFF00FF00u);
+  ASSERT_TRUE(list.Set(2, icon));
+  EXPECT_FALSE(list.Set(4, icon)) << "no such slot";
+  const int added = list.Add(icon);
+  struct Row {
+    int slot;
+    bool changed;
+  } rows[] = {{0, false}, {1, false}, {2, true}, {3, false}, {added, true}, {added + 1, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.slot);
+    EXPECT_EQ(list.ChangedSince(r.slot, copied), r.changed);
+  }
+  EXPECT_FALSE(list.ReshapedSince(copied));
+  EXPECT_FALSE(list.ChangedSince(2, list.Generation())) << "nothing since now";
+
+  list.Truncate(3);
+  EXPECT_TRUE(list.ReshapedSince(copied));
+  for (int slot = 0; slot < 3; ++slot) EXPECT_TRUE(list.ChangedSince(slot, copied)) << slot;
+  const uint64_t recopied = list.Generation();
+  EXPECT_FALSE(list.ChangedSince(0, recopied));
+  list.Delete(0);
+  EXPECT_TRUE(list.ChangedSince(0, recopied));
+}
+
+}  // namespace

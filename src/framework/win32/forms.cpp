@@ -92,8 +92,8 @@ HIMAGELIST ImagesFor(FormPeer& peer, const fw::ImageList* images) {
     entry.list = MakeSystemImageList(*images);
     entry.generation = images->Generation();
   } else if (entry.generation != images->Generation()) {
-    // Refilled in place: other controls hold the same handle.
-    FillSystemImageList(entry.list.Get(), *images);
+    // Updated in place: other controls hold the same handle.
+    UpdateSystemImageList(entry.list.Get(), *images, entry.generation);
     entry.generation = images->Generation();
   }
   return entry.list.Get();

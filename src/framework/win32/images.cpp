@@ -87,6 +87,18 @@ SystemImageList MakeCheckBoxImages() {
   return list;
 }
 
+void UpdateSystemImageList(HIMAGELIST list, const fw::ImageList& images, uint64_t since) {
+  const int count = ImageList_GetImageCount(list);
+  if (images.ReshapedSince(since) || count > images.Count()) return FillSystemImageList(list, images);
+  // Icons that arrive one by one replace their own slot; the rest stay.
+  for (int i = 0; i < images.Count(); ++i) {
+    if (i < count && !images.ChangedSince(i, since)) continue;
+    Icon icon = MakeIcon(*images.Get(i));
+    if (!icon) icon = MakeIcon(fw::Image{});
+    ImageList_ReplaceIcon(list, i < count ? i : -1, icon.Get());
+  }
+}
+
 void FillSystemImageList(HIMAGELIST list, const fw::ImageList& images) {
   ImageList_RemoveAll(list);
   for (int i = 0; i < images.Count(); ++i) {

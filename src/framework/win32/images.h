@@ -22,5 +22,8 @@ SystemImageList MakeCheckBoxImages();
 SystemImageList MakeSystemImageList(const fw::ImageList& images);
 // Replaces the contents of a system image list with the model list's images.
 void FillSystemImageList(HIMAGELIST list, const fw::ImageList& images);
+// Brings a system image list filled from the model list at generation since
+// up to date, remaking only the slots that changed or were added.
+void UpdateSystemImageList(HIMAGELIST list, const fw::ImageList& images, uint64_t since);
 
 }  // namespace win32

@@ -465,6 +465,9 @@ class Win32Os : public fw::Os {
       delete held;
       return nullptr;
     }
+    // Icons are worth less than the user's clicks: a thousand of them must not
+    // slow the start-up they no longer hold up.
+    SetThreadPriority(thread.Get(), THREAD_PRIORITY_BELOW_NORMAL);
     return std::make_unique<IconWorker>(shared);
   }
 

@@ -50,6 +50,8 @@ bool TMainForm::IsExplorerBlocked() {
 }
 
 bool TMainForm::IsProgramExcluded() {
+  // Naming the window's program takes a snapshot of every process: not for an empty list.
+  if (ProgList.Items().empty()) return false;
   const std::string name = base::AsciiUpper(base::ExtractFileName(GetWindowExeName(os.ForegroundWindow())));
   for (const auto& item : ProgList.Items())
     if (base::AsciiUpper(item.caption) == name) return true;
@@ -57,6 +59,7 @@ bool TMainForm::IsProgramExcluded() {
 }
 
 bool TMainForm::IsTitleExcluded() {
+  if (WinList.Items().empty()) return false;
   const std::string title = os.WindowText(os.ForegroundWindow(), 255);
   if (title.empty()) return false;
   for (const auto& item : WinList.Items())

@@ -2,6 +2,7 @@
 // icon, then the message loop. What the program's own start-up is set against.
 #include <windows.h>
 #include <shellapi.h>
+#include <objbase.h>
 
 namespace {
 
@@ -36,6 +37,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   nid.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
   lstrcpynW(nid.szTip, L"BareTray", ARRAYSIZE(nid.szTip));
   Shell_NotifyIconW(NIM_ADD, &nid);
+  // "--shell-icon FILE": one small icon asked of the shell, as the program
+  // asks for each link's, to see what that alone keeps in memory.
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argv && argc >= 3 && lstrcmpW(argv[1], L"--shell-icon") == 0) {
+    SHFILEINFOW info{};
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (SHGetFileInfoW(argv[2], 0, &info, sizeof info, SHGFI_ICON | SHGFI_SMALLICON | SHGFI_SYSICONINDEX) &&
+        info.hIcon)
+      DestroyIcon(info.hIcon);
+  }
+  LocalFree(argv);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);

@@ -5,6 +5,7 @@
 //
 //   ratio_observer tray <exe> [args]
 //   ratio_observer menu <clicks> <exe> [args]
+//   ratio_observer memory <ms> <exe> [args]    (what it has committed after ms)
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -263,6 +264,13 @@ int wmain(int argc, wchar_t** argv) {
     Stop(pi);
     return first < 0;
   }
-  std::fprintf(stderr, "usage: ratio_observer tray|menu <clicks> <exe> [args]\n");
+  if (argc >= 4 && wcscmp(argv[1], L"memory") == 0) {
+    PROCESS_INFORMATION pi = Start(argc, argv, 3);
+    Sleep(static_cast<DWORD>(_wtoi(argv[2])));
+    MemoryMap(pi.hProcess);
+    Stop(pi);
+    return 0;
+  }
+  std::fprintf(stderr, "usage: ratio_observer tray|menu <clicks>|memory <ms> <exe> [args]\n");
   return 2;
 }
