@@ -282,6 +282,11 @@ LRESULT CALLBACK Win32Application::UtilityProc(HWND hwnd, UINT msg, WPARAM wp, L
   try {
     if (msg == WM_MEASUREITEM && MeasureMenuItem(lp)) return TRUE;
     if (msg == WM_DRAWITEM && DrawMenuItem(lp)) return TRUE;
+    if (msg == WM_MENUCHAR) {
+      LRESULT result = 0;
+      if (MenuChar(hwnd, wp, lp, result)) return result;
+    }
+    if (MenuSelectionCheck(hwnd, msg, wp, lp)) return 0;
     // The menu anchor shares this procedure for its menus' items; the rest is the utility window's.
     if (hwnd != self->utility_) return DefWindowProcW(hwnd, msg, wp, lp);
     if (msg == WM_TIMER) {

@@ -899,6 +899,7 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
   auto tell = [&] {
     if (form.OnWindowMessage) form.OnWindowMessage(wm, handled);
   };
+  if (MenuSelectionCheck(peer.hwnd, msg, wp, lp)) return 0;
   switch (msg) {
     case WM_COMMAND: {
       UINT id = LOWORD(wp), code = HIWORD(wp);
@@ -1021,6 +1022,11 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
     case WM_MEASUREITEM:
       if (MeasureMenuItem(lp)) return TRUE;
       break;
+    case WM_MENUCHAR: {
+      LRESULT result = 0;
+      if (MenuChar(peer.hwnd, wp, lp, result)) return result;
+      break;
+    }
     case WM_DRAWITEM: {
       if (DrawMenuItem(lp)) return TRUE;
       auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lp);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/image_list.h"
+#include "framework/menu_type_ahead.h"
 #include "framework/win32/canvas.h"
 #include "framework/win32/handles.h"
 #include "framework/win32/images.h"
@@ -178,6 +179,92 @@ bool DrawMenuItem(LPARAM lp) {
                                       args.rect.width - textLeft - kTextPadding / 2, args.rect.height},
                       DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     }
+  }
+  return true;
+}
+
+namespace {
+
+// Posted to the menu's owner after a letter selected an item, to see whether
+// the system did select it: Wine's menus ignore MNC_SELECT (and beep). Posted
+// messages come before input, so the keys typed next find the selection made.
+UINT SelectionCheckMessage() {
+  static const UINT id = RegisterWindowMessageW(L"StavloMenuSelectionCheck");
+  return id;
+}
+
+bool Hilited(HMENU hmenu, int pos, bool& separator) {
+  MENUITEMINFOW mii{};
+  mii.cbSize = sizeof(mii);
+  mii.fMask = MIIM_FTYPE | MIIM_STATE;
+  if (!GetMenuItemInfoW(hmenu, static_cast<UINT>(pos), TRUE, &mii)) return separator = true, false;
+  separator = (mii.fType & MFT_SEPARATOR) != 0;
+  return (mii.fState & MFS_HILITE) != 0;
+}
+
+}  // namespace
+
+bool MenuSelectionCheck(HWND owner, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != SelectionCheckMessage() || !SelectionCheckMessage()) return false;
+  const auto hmenu = reinterpret_cast<HMENU>(lp);
+  const int target = static_cast<int>(wp);
+  const int count = GetMenuItemCount(hmenu);
+  if (!tracked || target < 0 || target >= count) return true;
+  int selected = -1;
+  bool separator = false;
+  for (int pos = 0; pos < count; ++pos)
+    if (Hilited(hmenu, pos, separator)) selected = pos;
+  if (selected == target) return true;
+  // Walked there with the arrow key, which passes over separators only and
+  // goes round at the end, as the menu's own Down does.
+  int downs = 0;
+  for (int pos = selected, step = 0; step < count; ++step) {
+    pos = (pos + 1) % count;
+    Hilited(hmenu, pos, separator);
+    if (separator) continue;
+    ++downs;
+    if (pos == target) {
+      for (int i = 0; i < downs; ++i) PostMessageW(owner, WM_KEYDOWN, VK_DOWN, 1);
+      break;
+    }
+  }
+  return true;
+}
+
+bool MenuChar(HWND owner, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (!tracked) return false;
+  const auto hmenu = reinterpret_cast<HMENU>(lp);
+  const int count = GetMenuItemCount(hmenu);
+  std::vector<fw::TypeAheadItem> items;
+  int selected = -1;
+  bool ours = false;
+  for (int pos = 0; pos < count; ++pos) {
+    MENUITEMINFOW mii{};
+    mii.cbSize = sizeof(mii);
+    mii.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE;
+    fw::TypeAheadItem entry{{}, false};
+    if (GetMenuItemInfoW(hmenu, pos, TRUE, &mii)) {
+      if (mii.fState & MFS_HILITE) selected = pos;
+      auto it = tracked->items.find(mii.wID);
+      if (it != tracked->items.end()) {
+        ours = true;
+        if (!(mii.fType & MFT_SEPARATOR) && !(mii.fState & MFS_DISABLED)) entry = {it->second->Caption, true};
+      }
+    }
+    items.push_back(std::move(entry));
+  }
+  if (!ours) return false;
+  const fw::TypeAheadChoice choice = fw::ChooseByTypedCharacter(items, LOWORD(wp), selected);
+  switch (choice.action) {
+    case fw::TypeAheadChoice::kSelect:
+      result = MAKELRESULT(choice.index, MNC_SELECT);
+      PostMessageW(owner, SelectionCheckMessage(), static_cast<WPARAM>(choice.index), lp);
+      break;
+    case fw::TypeAheadChoice::kExecute:
+      result = MAKELRESULT(choice.index, MNC_EXECUTE);
+      break;
+    default:
+      result = MAKELRESULT(0, MNC_IGNORE);
   }
   return true;
 }
