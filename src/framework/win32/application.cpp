@@ -227,7 +227,8 @@ void Win32Application::TrayChanged(fw::TrayIcon& tray) {
   const fw::Image* image = tray.Images ? tray.Images->Get(tray.ImageIndex()) : nullptr;
   uint64_t generation = tray.Images ? tray.Images->Generation() : 0;
   if (peer->iconIndex != tray.ImageIndex() || peer->iconGeneration != generation) {
-    peer->icon = image ? MakeIcon(*image) : Icon();
+    // At the system's small-icon size, which grows with its DPI.
+    peer->icon = image ? MakeIcon(*image, GetSystemMetrics(SM_CXSMICON)) : Icon();
     peer->iconIndex = tray.ImageIndex();
     peer->iconGeneration = generation;
   }

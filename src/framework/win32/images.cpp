@@ -1,6 +1,7 @@
 #include "framework/win32/images.h"
 
 #include <cstring>
+#include <vector>
 
 namespace win32 {
 
@@ -17,23 +18,44 @@ BITMAPINFO TopDownDib32(int width, int height) {
 
 namespace {
 
-HBITMAP MakeDib(const fw::Image& image) {
-  BITMAPINFO bi = TopDownDib32(fw::Image::kSize, fw::Image::kSize);
+HBITMAP MakeDib(const uint32_t* argb, int size) {
+  BITMAPINFO bi = TopDownDib32(size, size);
   void* bits = nullptr;
   HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bmp || !bits) return bmp;
-  auto* out = static_cast<uint32_t*>(bits);
-  for (int i = 0; i < fw::Image::kSize * fw::Image::kSize; ++i) {
-    out[i] = image.argb[i];  // BGRA in memory is 0xAARRGGBB as a little-endian word
-  }
+  // BGRA in memory is 0xAARRGGBB as a little-endian word.
+  std::memcpy(bits, argb, sizeof(uint32_t) * size * size);
   return bmp;
 }
 
 }  // namespace
 
-Icon MakeIcon(const fw::Image& image) {
-  Bitmap color(MakeDib(image));
-  Bitmap mask(CreateBitmap(fw::Image::kSize, fw::Image::kSize, 1, 1, nullptr));
+Icon Centred(const fw::Image& image, int size) {
+  if (size <= fw::Image::kSize) return MakeIcon(image);
+  fw::Image::Rendition r{size, std::vector<uint32_t>(static_cast<size_t>(size) * size)};
+  const int at = (size - fw::Image::kSize) / 2;
+  for (int y = 0; y < fw::Image::kSize; ++y)
+    for (int x = 0; x < fw::Image::kSize; ++x) r.argb[static_cast<size_t>(y + at) * size + x + at] = image.At(x, y);
+  fw::Image framed;
+  framed.renditions.push_back(std::move(r));
+  return MakeIcon(framed, size);
+}
+
+int IconSide(HICON icon) {
+  ICONINFO info{};
+  if (!icon || !GetIconInfo(icon, &info)) return 0;
+  // Both bitmaps are copies made for us.
+  Bitmap color(info.hbmColor), mask(info.hbmMask);
+  BITMAP bm{};
+  if (!GetObjectW(color ? color.Get() : mask.Get(), sizeof(bm), &bm)) return 0;
+  return bm.bmWidth;
+}
+
+Icon MakeIcon(const fw::Image& image, int size) {
+  const fw::Image::Rendition* rendition = size == fw::Image::kSize ? nullptr : image.RenditionOf(size);
+  const int side = rendition ? size : fw::Image::kSize;
+  Bitmap color(MakeDib(rendition ? rendition->argb.data() : image.argb.data(), side));
+  Bitmap mask(CreateBitmap(side, side, 1, 1, nullptr));
   if (!color || !mask) return Icon();
   ICONINFO info{};
   info.fIcon = TRUE;
@@ -43,20 +65,23 @@ Icon MakeIcon(const fw::Image& image) {
 }
 
 
+// The icon was made at the menu's size: it is drawn at its own.
 bool MeasureMenuImage(LPARAM lp) {
   auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
   if (mi->CtlType != ODT_MENU || !mi->itemData) return false;
-  mi->itemWidth = fw::Image::kSize;
-  mi->itemHeight = fw::Image::kSize;
+  const int side = IconSide(reinterpret_cast<HICON>(mi->itemData));
+  mi->itemWidth = static_cast<UINT>(side);
+  mi->itemHeight = static_cast<UINT>(side);
   return true;
 }
 
 bool DrawMenuImage(LPARAM lp) {
   auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
   if (di->CtlType != ODT_MENU || !di->itemData) return false;
-  const int top = di->rcItem.top + (di->rcItem.bottom - di->rcItem.top - fw::Image::kSize) / 2;
-  DrawIconEx(di->hDC, di->rcItem.left, top, reinterpret_cast<HICON>(di->itemData), fw::Image::kSize,
-             fw::Image::kSize, 0, nullptr, DI_NORMAL);
+  const auto icon = reinterpret_cast<HICON>(di->itemData);
+  const int side = IconSide(icon);
+  const int top = di->rcItem.top + (di->rcItem.bottom - di->rcItem.top - side) / 2;
+  DrawIconEx(di->hDC, di->rcItem.left, top, icon, side, side, 0, nullptr, DI_NORMAL);
   return true;
 }
 
@@ -87,10 +112,12 @@ SystemImageList MakeCheckBoxImages() {
   return list;
 }
 
-void FillSystemImageList(HIMAGELIST list, const fw::ImageList& images) {
+void FillSystemImageList(HIMAGELIST list, const fw::ImageList& images, int size) {
   ImageList_RemoveAll(list);
   for (int i = 0; i < images.Count(); ++i) {
-    Icon icon = MakeIcon(*images.Get(i));
+    Icon icon = MakeIcon(*images.Get(i), size);
+    // An image without a rendition of this size: its 16 pixels, centred.
+    if (icon && IconSide(icon.Get()) != size) icon = Centred(*images.Get(i), size);
     // The list copies the icon; an empty slot keeps the indexes aligned.
     if (!icon || ImageList_AddIcon(list, icon.Get()) < 0) {
       Icon blank = MakeIcon(fw::Image{});
@@ -99,10 +126,9 @@ void FillSystemImageList(HIMAGELIST list, const fw::ImageList& images) {
   }
 }
 
-SystemImageList MakeSystemImageList(const fw::ImageList& images) {
-  SystemImageList list(ImageList_Create(fw::Image::kSize, fw::Image::kSize, ILC_COLOR32 | ILC_MASK,
-                                        images.Count(), 8));
-  if (list) FillSystemImageList(list.Get(), images);
+SystemImageList MakeSystemImageList(const fw::ImageList& images, int size) {
+  SystemImageList list(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, images.Count(), 8));
+  if (list) FillSystemImageList(list.Get(), images, size);
   return list;
 }
 

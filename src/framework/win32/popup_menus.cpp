@@ -5,9 +5,11 @@
 #include <set>
 #include <vector>
 
+#include "framework/dpi.h"
 #include "framework/image_list.h"
 #include "framework/menu_type_ahead.h"
 #include "framework/win32/canvas.h"
+#include "framework/win32/dpi.h"
 #include "framework/win32/handles.h"
 #include "framework/win32/images.h"
 #include "framework/win32/win32_platform.h"
@@ -16,6 +18,7 @@ namespace win32 {
 namespace {
 
 constexpr UINT kFirstMenuId = 1000;
+// Pixels at 96 DPI, scaled to the monitor the menu opens on.
 // A separator keeps the height menus give it; a labelled one is a little taller.
 constexpr int kSeparatorHeight = 12;
 constexpr int kLabelledSeparatorHeight = 14;
@@ -31,8 +34,9 @@ struct BuiltMenu {
   // Items of a system-drawn menu too wide for it, drawn shortened by us.
   std::set<UINT> shortened;
   int maxWidth = 0;
+  int dpi = fw::kDefaultDpi;  // of the monitor the menu opens on
   // Made once a menu, not once an item: a long menu measures every item.
-  Font normal = MenuFont(false), bold = MenuFont(true);
+  Font normal, bold;
   MemoryDc measuring = MemoryDc(CreateCompatibleDC(nullptr));
 };
 
@@ -44,7 +48,8 @@ int MeasuredWidth(const fw::MenuItem& item, BuiltMenu& built) {
   DcCanvas canvas(built.measuring.Get(), built.normal.Get(), built.bold.Get());
   const fw::Point text =
       canvas.TextExtent(item.ShortCut.empty() ? item.Caption : item.Caption + "    " + item.ShortCut);
-  return fw::Image::kSize + kImageGap + text.x + kTextPadding;
+  const auto px = [&built](int v) { return fw::ScaleToDpi(v, built.dpi); };
+  return fw::SmallIconSize(built.dpi) + px(kImageGap) + text.x + px(kTextPadding);
 }
 
 void FillMenu(HMENU hmenu, fw::MenuItem& parent, BuiltMenu& built, UINT& nextId) {
@@ -80,7 +85,7 @@ void FillMenu(HMENU hmenu, fw::MenuItem& parent, BuiltMenu& built, UINT& nextId)
       mii.hSubMenu = sub;
     }
     if (!ownerDrawn && !shorten && images && images->Get(item.ImageIndex)) {
-      built.icons.push_back(MakeIcon(*images->Get(item.ImageIndex)));
+      built.icons.push_back(MakeIcon(*images->Get(item.ImageIndex), fw::SmallIconSize(built.dpi)));
       mii.fMask |= MIIM_BITMAP | MIIM_DATA;
       mii.hbmpItem = HBMMENU_CALLBACK;
       mii.dwItemData = reinterpret_cast<ULONG_PTR>(built.icons.back().Get());
@@ -99,14 +104,16 @@ fw::MenuItem* OwnerDrawnItem(UINT ctlType, UINT itemId) {
 
 // What the menu itself gives an item before the module has its say.
 void DefaultMeasure(const fw::MenuItem& item, int& width, int& height) {
+  const int dpi = tracked->dpi;
   if (item.IsSeparator()) {
     width = 0;
-    height = !item.Hint.empty() && item.Enabled ? kLabelledSeparatorHeight : kSeparatorHeight;
+    height = fw::ScaleToDpi(!item.Hint.empty() && item.Enabled ? kLabelledSeparatorHeight : kSeparatorHeight, dpi);
     return;
   }
   DcCanvas canvas(tracked->measuring.Get(), tracked->normal.Get(), tracked->bold.Get());
   width = MeasuredWidth(item, *tracked);
-  height = std::max<int>(GetSystemMetrics(SM_CYMENU), std::max<int>(canvas.TextExtent(item.Caption).y, fw::Image::kSize) + 4);
+  height = std::max<int>(SystemMetricForDpi(SM_CYMENU, dpi),
+                         std::max<int>(canvas.TextExtent(item.Caption).y, fw::SmallIconSize(dpi)) + fw::ScaleToDpi(4, dpi));
 }
 
 }  // namespace
@@ -117,8 +124,13 @@ fw::MenuItem* TrackMenu(fw::PopupMenu& menu, fw::Point screen, HWND owner) {
   // The work area of the screen the menu opens on.
   MONITORINFO monitor{};
   monitor.cbSize = sizeof(monitor);
-  GetMonitorInfoW(MonitorFromPoint(POINT{screen.x, screen.y}, MONITOR_DEFAULTTONEAREST), &monitor);
+  const HMONITOR on = MonitorFromPoint(POINT{screen.x, screen.y}, MONITOR_DEFAULTTONEAREST);
+  GetMonitorInfoW(on, &monitor);
   built.maxWidth = fw::MenuItemWidthLimit(monitor.rcWork.right - monitor.rcWork.left);
+  // Items are measured for that monitor, whatever the others' scale.
+  built.dpi = MonitorDpi(on);
+  built.normal = MenuFont(false, built.dpi);
+  built.bold = MenuFont(true, built.dpi);
   built.menu = Menu(CreatePopupMenu());
   UINT nextId = kFirstMenuId;
   FillMenu(built.menu.Get(), menu.Items, built, nextId);
@@ -140,6 +152,7 @@ bool MeasureMenuItem(LPARAM lp) {
   DefaultMeasure(*item, width, height);
   fw::MeasureItemArgs args{*item, width, height};
   args.maxWidth = tracked->maxWidth;
+  args.dpi = tracked->dpi;
   const fw::DrawModule* module = tracked->source->Module;
   if (module && module->OnMeasureItem) module->OnMeasureItem(args);
   if (!args.defaultMeasure) {
@@ -161,6 +174,7 @@ bool DrawMenuItem(LPARAM lp) {
   fw::DrawItemArgs args{*item, tracked->source->Images, canvas,
                         {r.left, r.top, r.right - r.left, r.bottom - r.top},
                         di->itemState & (ODS_SELECTED | ODS_GRAYED | ODS_DISABLED | ODS_CHECKED)};
+  args.dpi = tracked->dpi;
   const fw::DrawModule* module = tracked->source->Module;
   if (module && module->OnDrawItem) module->OnDrawItem(args);
   if (args.defaultDraw) {
@@ -170,13 +184,15 @@ bool DrawMenuItem(LPARAM lp) {
       canvas.FillRect({args.rect.left, args.rect.top + args.rect.height / 2, args.rect.width, 1},
                       canvas.SystemColor(COLOR_GRAYTEXT));
     } else {
+      const int size = fw::SmallIconSize(args.dpi);
+      const auto px = [&args](int v) { return fw::ScaleToDpi(v, args.dpi); };
       if (const fw::Image* image = tracked->source->Images ? tracked->source->Images->Get(item->ImageIndex) : nullptr)
-        canvas.DrawImage(args.rect.left + 2, args.rect.top + (args.rect.height - fw::Image::kSize) / 2, *image);
+        canvas.DrawImage(args.rect.left + px(2), args.rect.top + (args.rect.height - size) / 2, *image, size);
       canvas.BrushClear = true;
       canvas.Font.color = canvas.SystemColor((di->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
-      const int textLeft = fw::Image::kSize + kImageGap;
+      const int textLeft = size + px(kImageGap);
       canvas.DrawText(item->Caption, {args.rect.left + textLeft, args.rect.top,
-                                      args.rect.width - textLeft - kTextPadding / 2, args.rect.height},
+                                      args.rect.width - textLeft - px(kTextPadding) / 2, args.rect.height},
                       DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     }
   }
