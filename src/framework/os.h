@@ -63,6 +63,8 @@ class Os {
   // overlay or without. The icon comes as a copy; the shell's icon is
   // released.
   virtual std::string ShellTypeName(const std::string& path) = 0;
+  // The DPI the system draws at (96 at 100 %): small icons are made for it.
+  virtual int ScreenDpi() { return 96; }
   virtual std::optional<Image> ShellSmallIcon(const std::string& path, bool linkOverlay) = 0;
   // The icon index of a file as the system's icon extraction gives it, shrunk
   // to 16x16; nullopt when there is none.

@@ -148,19 +148,23 @@ TEST_F(ThemedItemsAtDpi, APictureWithoutTheSizeIsDrawnAtItsOwnInTheMiddleNotStre
   EXPECT_EQ(top, (33 - 24) / 2 + 4);
 }
 
-// Each built-in picture is drawn again at the larger sizes: the same shapes,
-// covering the same share of the square (within a few percent), not a corner
-// of it or a blur of the 16 pixels.
-TEST(BuiltinPictures, AreDrawnAgainAtEachLargerIconSize) {
-  const std::vector<fw::Image> images = BuiltinMenuImages();
-  for (size_t i = 0; i < images.size(); ++i) {
-    SCOPED_TRACE("picture " + std::to_string(i));
-    const fw::Image& image = images[i];
-    double small = 0;
-    for (uint32_t px : image.argb) small += (px >> 24) / 255.0;
-    small /= 16 * 16;
-    for (int size : {20, 24, 32}) {
-      SCOPED_TRACE(size);
+// Each built-in picture is drawn again at the larger size asked for: the same
+// shapes, covering the same share of the square (within a few percent), not a
+// corner of it or a blur of the 16 pixels.
+TEST(BuiltinPictures, AreDrawnAgainAtTheLargerIconSize) {
+  EXPECT_TRUE(BuiltinMenuImages().front().renditions.empty()) << "none at 96 DPI";
+  for (int size : {20, 24, 32}) {
+    SCOPED_TRACE(size);
+    const std::vector<fw::Image> images = BuiltinMenuImages(size);
+    const std::vector<fw::Image> plain = BuiltinMenuImages();
+    for (size_t i = 0; i < images.size(); ++i) {
+      SCOPED_TRACE("picture " + std::to_string(i));
+      const fw::Image& image = images[i];
+      EXPECT_EQ(image.argb, plain[i].argb) << "the 16 pixels are as at 96 DPI";
+      double small = 0;
+      for (uint32_t px : image.argb) small += (px >> 24) / 255.0;
+      small /= 16 * 16;
+      ASSERT_EQ(image.renditions.size(), 1u);
       const fw::Image::Rendition* r = image.RenditionOf(size);
       ASSERT_NE(r, nullptr);
       double cover = 0, cx = 0, cy = 0;
@@ -179,6 +183,23 @@ TEST(BuiltinPictures, AreDrawnAgainAtEachLargerIconSize) {
         }
       EXPECT_NEAR(cx / cover * 16 / size, sx / sa, 0.3);
       EXPECT_NEAR(cy / cover * 16 / size, sy / sa, 0.3);
+    }
+  }
+}
+
+// The program's own pictures are made for the DPI the system draws at, and
+// only for it: drawing costs start-up time.
+TEST(BuiltinPictures, TheProgramMakesThemForTheScreensDpi) {
+  for (int dpi : kDpis) {
+    SCOPED_TRACE(std::to_string(dpi) + " DPI");
+    AppFixture fixture;
+    fixture.os.screenDpi = dpi;
+    TMainForm& f = fixture.Start();
+    for (int i = 0; i < kBuiltinImageCount; ++i) {
+      const fw::Image* image = f.MenuImages.Get(i);
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(image->renditions.size(), dpi == 96 ? 0u : 1u) << i;
+      if (dpi != 96) EXPECT_NE(image->RenditionOf(fw::SmallIconSize(dpi)), nullptr) << i;
     }
   }
 }

@@ -154,9 +154,9 @@ TEST_F(HighDpi, MenuItemsAreOneAndAHalfTimesTallWithIconsMadeAt24Pixels) {
   win32::Win32Platform platform(nullptr);
   fw::Application& app = platform.Get().app;
   fw::ImageList images;
-  for (const fw::Image& image : BuiltinMenuImages()) images.Add(image);
+  for (const fw::Image& image : BuiltinMenuImages(24)) images.Add(image);
 
-  std::vector<int> dpis, iconSizes;
+  std::vector<int> dpis;
   fw::DrawModule module;  // the theme WhiteBlue, watched
   module.OnMeasureItem = [&](fw::MeasureItemArgs& a) {
     dpis.push_back(a.dpi);
@@ -191,8 +191,10 @@ TEST_F(HighDpi, MenuItemsAreOneAndAHalfTimesTallWithIconsMadeAt24Pixels) {
 
 TEST_F(HighDpi, TheTrayAndListIconsAreTheSystemsSmallIconSize) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSMICON), 24);
+  win32::Win32Platform platform(nullptr);
+  EXPECT_EQ(platform.Get().os.ScreenDpi(), kDpi) << "the program's pictures are drawn for it";
   fw::ImageList images;
-  for (const fw::Image& image : BuiltinMenuImages()) images.Add(image);
+  for (const fw::Image& image : BuiltinMenuImages(24)) images.Add(image);
   win32::SystemImageList list = win32::MakeSystemImageList(images, fw::SmallIconSize(kDpi));
   int cx = 0, cy = 0;
   ASSERT_TRUE(ImageList_GetIconSize(list.Get(), &cx, &cy));

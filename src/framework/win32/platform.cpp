@@ -340,6 +340,8 @@ class Win32Os : public fw::Os {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
   }
 
+  int ScreenDpi() override { return SystemDpi(); }
+
   std::string ShellTypeName(const std::string& path) override {
     SHFILEINFOW info{};
     if (!SHGetFileInfoW(Wide(path).c_str(), 0, &info, sizeof info, SHGFI_TYPENAME)) return {};

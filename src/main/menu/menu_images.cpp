@@ -474,7 +474,7 @@ void DrawRecentDocuments(Canvas& c) {
 
 }  // namespace
 
-std::vector<fw::Image> BuiltinMenuImages() {
+std::vector<fw::Image> BuiltinMenuImages(int largerSize) {
   using Draw = void (*)(Canvas&);
   static const Draw kDraw[] = {
       DrawComputer,       DrawLinkGroup,
@@ -499,11 +499,11 @@ std::vector<fw::Image> BuiltinMenuImages() {
     Canvas canvas;
     draw(canvas);
     canvas.Pixels(image.argb.data());
-    // Small icons at 125, 150 and 200 %.
-    for (int size : {20, 24, 32}) {
-      Canvas larger(size);
+    // Only the one size asked for: drawing costs start-up time.
+    if (largerSize > kSize) {
+      Canvas larger(largerSize);
       draw(larger);
-      fw::Image::Rendition r{size, std::vector<uint32_t>(static_cast<size_t>(size) * size)};
+      fw::Image::Rendition r{largerSize, std::vector<uint32_t>(static_cast<size_t>(largerSize) * largerSize)};
       larger.Pixels(r.argb.data());
       image.renditions.push_back(std::move(r));
     }
