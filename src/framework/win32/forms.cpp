@@ -444,6 +444,14 @@ void ApplyDpi(FormPeer& peer, int dpi) {
     ImageList_SetIconSize(shared.list.Get(), size, size);
     FillSystemImageList(shared.list.Get(), *model, size);
   }
+  if (peer.checkBoxImages) {
+    // The trees take the new boxes before the old ones go.
+    SystemImageList old = std::move(peer.checkBoxImages);
+    peer.checkBoxImages = MakeCheckBoxImages(size);
+    for (auto& [control, child] : peer.windows)
+      if (control->Kind() == fw::ControlKind::TreeView)
+        SendMessageW(child, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(peer.checkBoxImages.Get()));
+  }
   peer.placed.clear();
   if (peer.tooltip) SendMessageW(peer.tooltip, TTM_SETMAXTIPWIDTH, 0, peer.Px(400));
 }
@@ -857,7 +865,7 @@ void Win32Application::Sync(FormPeer& peer, fw::Control& c) {
         break;
       case fw::ControlKind::TreeView: {
         auto& view = static_cast<fw::TreeView&>(c);
-        if (!peer.checkBoxImages) peer.checkBoxImages = MakeCheckBoxImages();
+        if (!peer.checkBoxImages) peer.checkBoxImages = MakeCheckBoxImages(fw::SmallIconSize(peer.dpi));
         if (reinterpret_cast<HIMAGELIST>(SendMessageW(hwnd, TVM_GETIMAGELIST, TVSIL_STATE, 0)) != peer.checkBoxImages.Get())
           SendMessageW(hwnd, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(peer.checkBoxImages.Get()));
         HIMAGELIST images = ImagesFor(peer, view.Images);

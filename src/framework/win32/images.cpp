@@ -85,8 +85,8 @@ bool DrawMenuImage(LPARAM lp) {
   return true;
 }
 
-SystemImageList MakeCheckBoxImages() {
-  constexpr int kSize = fw::Image::kSize;
+SystemImageList MakeCheckBoxImages(int size) {
+  const int kSize = size;
   SystemImageList list(ImageList_Create(kSize, kSize, ILC_COLOR32, 3, 0));
   if (!list) return list;
   for (int state = 0; state < 3; ++state) {
@@ -99,7 +99,9 @@ SystemImageList MakeCheckBoxImages() {
     RECT all{0, 0, kSize, kSize};
     FillRect(dc.Get(), &all, GetSysColorBrush(COLOR_WINDOW));
     if (state > 0) {
-      RECT box{1, 1, kSize - 2, kSize - 2};
+      // The box fills the square but for a margin, wider at a higher DPI.
+      const int in = kSize / 16;
+      RECT box{in, in, kSize - 2 * in, kSize - 2 * in};
       DrawFrameControl(dc.Get(), &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | (state == 2 ? DFCS_CHECKED : 0));
     }
     GdiFlush();

@@ -23,7 +23,7 @@ bool DrawMenuImage(LPARAM lp);
 
 // The state images of a tree with check boxes: none, clear box, ticked box,
 // drawn here so that every system shows the same ticks.
-SystemImageList MakeCheckBoxImages();
+SystemImageList MakeCheckBoxImages(int size = fw::Image::kSize);
 
 // The whole list as a system image list for list and tree controls.
 // size: the list's small-icon size at the control's DPI.

@@ -1,7 +1,8 @@
-"""The program on a screen of 150 % (144 DPI): the options window and the menu in
-two themes, one and a half times their size at 96 DPI, made at that size rather
-than stretched. Screenshots are left for people to look at. Runs in a prefix set
-to 144 DPI: STAVLO_WINE_DPI=144 python3 run.py test_high_dpi.py; skipped otherwise."""
+"""The program at the screen's DPI: the options window and the menu in two
+themes, their size at 96 DPI scaled by it, made at that size rather than
+stretched. Screenshots named after the DPI are left for people to look at and
+to put beside each other. At 96 DPI in the usual prefix; at 150 % with
+STAVLO_WINE_DPI=144 python3 run.py test_high_dpi.py."""
 
 import os
 import unittest
@@ -10,13 +11,18 @@ import bench
 from test_launch import LaunchCase, own
 from test_startup import visible_menus
 
-DPI = 144
-ITEM_HEIGHT = 33  # 22 at 96 DPI
+DPI = int(os.environ.get("STAVLO_WINE_DPI") or 96)
 
 
-@unittest.skipUnless(os.environ.get("STAVLO_WINE_DPI") == str(DPI),
-                     "run with STAVLO_WINE_DPI=%d for a screen at 150 %%" % DPI)
-class HighDpiScreens(LaunchCase):
+def scaled(v):
+    """v pixels at 96 DPI on this screen, rounded as the program rounds."""
+    return (v * DPI + 48) // 96
+
+
+ITEM_HEIGHT = scaled(22)
+
+
+class ScreensAtTheDpi(LaunchCase):
     def layout(self):
         (self.files / "Заметки.ini").write_bytes("[Заметки]\r\n".encode("cp1251"))
         target = self.recorder("rec_a.exe")
@@ -46,9 +52,9 @@ class HighDpiScreens(LaunchCase):
                 menu = self.open_menu(*self.AT)
                 self.keys(["Down", "Down", "Right"])
                 self.folder.screenshot("menu-%d-dpi-%s" % (DPI, code))
-                # Four items, a separator and " Отмена": the items alone are 5 x 33 high.
-                self.assertGreaterEqual(menu.height, 5 * ITEM_HEIGHT, menu)
-                self.assertLess(menu.height, 5 * ITEM_HEIGHT + 2 * 18 + 16, menu)
+                # Four items, two separators and " Отмена".
+                self.assertGreaterEqual(menu.height, 5 * ITEM_HEIGHT + 2 * scaled(12), menu)
+                self.assertLess(menu.height, 5 * ITEM_HEIGHT + 2 * scaled(12) + 16, menu)
                 self.keys(["Escape", "Escape"])
                 bench.wait_until(lambda: not visible_menus(), 5, "menus closed")
 
@@ -59,9 +65,10 @@ class HighDpiScreens(LaunchCase):
         options = bench.wait_for_window(own("TMainForm", visible=True), 10, "options window shown")
         bench.wait_until(lambda: bench.foreground() == options.hwnd, 5, "options window in front")
         self.folder.screenshot("options-window-%d-dpi" % DPI)
-        # 525 x 425 at 96 DPI, frame included: the client area scales by 1.5.
-        self.assertGreater(options.width, 1.4 * 525, options)
-        self.assertGreater(options.height, 1.4 * 425, options)
+        # 525 x 425 at 96 DPI, frame included: the client area scales, the
+        # frame is the system's at that DPI.
+        self.assertLessEqual(abs(options.width - scaled(525)), 12, options)
+        self.assertLessEqual(abs(options.height - scaled(425)), 12, options)
 
 
 if __name__ == "__main__":
