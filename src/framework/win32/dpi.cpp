@@ -12,8 +12,10 @@ constexpr int kEffectiveDpi = 0;
 template <class F>
 F SystemFunction(const wchar_t* module, const char* name) {
   HMODULE loaded = GetModuleHandleW(module);
-  // Loaded once for the life of the process, as the system would link it.
-  if (!loaded) loaded = LoadLibraryW(module);
+  // Loaded once for the life of the process, as the system would link it, and
+  // only from the system's folder: never a file of that name planted beside us.
+  // Windows 7 without its loader update refuses the flag: no function, the fallback.
+  if (!loaded) loaded = LoadLibraryExW(module, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   return loaded ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(loaded, name))) : nullptr;
 }
 

@@ -253,12 +253,14 @@ void DragOver(HWND tree) {
   RECT client;
   GetClientRect(tree, &client);
   const int height = client.bottom;
-  if (p.y < 16) {
-    HTREEITEM top = ItemAt(tree, 0, 8);
+  const int dpi = WindowDpi(tree);
+  const auto px = [dpi](int v) { return fw::ScaleToDpi(v, dpi); };
+  if (p.y < px(16)) {
+    HTREEITEM top = ItemAt(tree, 0, px(8));
     if (top && top != reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)))
       SendMessageW(tree, WM_VSCROLL, SB_LINEUP, 0);
-  } else if (p.y > height - 32) {
-    HTREEITEM bottom = ItemAt(tree, 0, height - 24);
+  } else if (p.y > height - px(32)) {
+    HTREEITEM bottom = ItemAt(tree, 0, height - px(24));
     if (bottom && SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(bottom)))
       SendMessageW(tree, WM_VSCROLL, SB_LINEDOWN, 0);
   }
@@ -524,9 +526,10 @@ void DrawDropDownButton(FormPeer& peer, const DRAWITEMSTRUCT& di, const std::wst
   const bool pressed = (di.itemState & ODS_SELECTED) != 0;
   const bool disabled = (di.itemState & ODS_DISABLED) != 0;
   DrawFrameControl(di.hDC, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
-  constexpr int kArrowWidth = 7, kArrowRight = 8;
+  // Odd, so the arrow has a point.
+  const int kArrowWidth = peer.Px(7) | 1, kArrowRight = peer.Px(8);
   RECT text = r;
-  text.left += 4;
+  text.left += peer.Px(4);
   text.right -= kArrowRight + kArrowWidth + 2;
   const int shift = pressed ? 1 : 0;
   OffsetRect(&text, shift, shift);
@@ -546,7 +549,7 @@ void DrawDropDownButton(FormPeer& peer, const DRAWITEMSTRUCT& di, const std::wst
   DrawTextW(di.hDC, caption.c_str(), -1, &text, format);
   SelectObject(di.hDC, old);
   const int left = r.right - kArrowRight - kArrowWidth + shift;
-  const int top = (r.top + r.bottom) / 2 - 2 + shift;
+  const int top = (r.top + r.bottom) / 2 - peer.Px(2) + shift;
   HBRUSH ink = GetSysColorBrush(disabled ? COLOR_BTNSHADOW : COLOR_BTNTEXT);
   for (int row = 0; row < (kArrowWidth + 1) / 2; ++row) {
     RECT line{left + row, top + row, left + kArrowWidth - row, top + row + 1};
@@ -554,7 +557,7 @@ void DrawDropDownButton(FormPeer& peer, const DRAWITEMSTRUCT& di, const std::wst
   }
   if ((di.itemState & ODS_FOCUS) && !(di.itemState & ODS_NOFOCUSRECT)) {
     RECT focus = r;
-    InflateRect(&focus, -4, -4);
+    InflateRect(&focus, -peer.Px(4), -peer.Px(4));
     DrawFocusRect(di.hDC, &focus);
   }
 }
