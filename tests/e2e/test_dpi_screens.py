@@ -38,7 +38,7 @@ class ScreensAtTheDpi(LaunchCase):
         return {"View": {"WhatsNew": "No", "Logo": "No"}, "Menu": {"Run": "Middle"},
                 "Theme": {"On": "Yes", "Theme": code}}
 
-    def test_menu_in_two_themes_and_the_options_window(self):
+    def menu_in_two_themes_and_the_options_window(self):
         self.layout()
         self.start(self.settings("WB"))
         for code in ("WB", "NG"):
@@ -69,6 +69,11 @@ class ScreensAtTheDpi(LaunchCase):
         # frame is the system's at that DPI.
         self.assertLessEqual(abs(options.width - scaled(525)), 12, options)
         self.assertLessEqual(abs(options.height - scaled(425)), 12, options)
+
+
+# Named after the DPI, so the runs at each keep their screenshots side by side.
+setattr(ScreensAtTheDpi, "test_menu_in_two_themes_and_the_options_window_at_%d_dpi" % DPI,
+        ScreensAtTheDpi.menu_in_two_themes_and_the_options_window)
 
 
 if __name__ == "__main__":

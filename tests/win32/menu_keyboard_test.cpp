@@ -91,6 +91,13 @@ std::vector<UINT> g_keys;
 void CALLBACK TypeKeys(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
   if (g_keys.empty()) return;
+  // On a busy machine the menu may not be up yet: a key typed before it would
+  // go to no menu at all.
+  HWND open = FindWindowW(L"#32768", nullptr);
+  if (!open || !IsWindowVisible(open)) {
+    SetTimer(nullptr, 0, 50, &TypeKeys);
+    return;
+  }
   const UINT key = g_keys.front();
   g_keys.erase(g_keys.begin());
   INPUT in[2] = {};
