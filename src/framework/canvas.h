@@ -39,7 +39,10 @@ class Canvas {
   virtual void FrameRect(const Rect& r, Color color) = 0;
   // Copies width x height pixels (0x00RRGGBB, top row first) to (x, y).
   virtual void DrawPixels(int x, int y, int width, int height, const uint32_t* pixels) = 0;
-  virtual void DrawImage(int x, int y, const Image& image) = 0;
+  // The image in a size x size square at (x, y): its rendition of that size,
+  // or else its 16 pixels centred in the square, never stretched.
+  virtual void DrawImage(int x, int y, const Image& image, int size) = 0;
+  void DrawImage(int x, int y, const Image& image) { DrawImage(x, y, image, Image::kSize); }
   // Width and height of the text in the current font, "&" prefixes processed.
   virtual Point TextExtent(const std::string& text) = 0;
   // DrawText with the given flags (0: left, top, "&" underlines the next letter).

@@ -13,26 +13,47 @@ struct Image {
   std::array<uint32_t, kSize * kSize> argb{};  // row-major, top row first
   uint32_t& At(int x, int y) { return argb[y * kSize + x]; }
   uint32_t At(int x, int y) const { return argb[y * kSize + x]; }
+
+  // The same picture made at a larger size for screens above 96 DPI (from the
+  // icon at that size, or drawn again), never stretched from the 16 pixels.
+  struct Rendition {
+    int size = 0;
+    std::vector<uint32_t> argb;  // size x size, top row first
+  };
+  std::vector<Rendition> renditions;
+  const Rendition* RenditionOf(int size) const {
+    for (const Rendition& r : renditions)
+      if (r.size == size && r.argb.size() == static_cast<std::size_t>(size) * size) return &r;
+    return nullptr;
+  }
 };
 
 // top drawn over bottom (straight alpha). The shell's overlaid icons are put
 // over the plain ones this way, because some systems hand out the overlay
-// without the picture under it.
+// without the picture under it. Only the 16-pixel pictures: the result has
+// renditions of bottom's sizes only where top has them too.
+inline uint32_t OverPixel(uint32_t t, uint32_t b) {
+  const uint32_t ta = t >> 24, ba = b >> 24;
+  const uint32_t a = ta + ba * (255 - ta) / 255;
+  if (a == 0) return 0;
+  uint32_t px = a << 24;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t tc = (t >> shift) & 0xFF, bc = (b >> shift) & 0xFF;
+    const uint32_t c = (tc * ta + bc * ba * (255 - ta) / 255 + a / 2) / a;
+    px |= (c > 255 ? 255 : c) << shift;
+  }
+  return px;
+}
+
 inline Image Over(const Image& top, const Image& bottom) {
   Image out;
-  for (std::size_t i = 0; i < out.argb.size(); ++i) {
-    const uint32_t t = top.argb[i], b = bottom.argb[i];
-    const uint32_t ta = t >> 24, ba = b >> 24;
-    const uint32_t a = ta + ba * (255 - ta) / 255;
-    if (a == 0) continue;
-    uint32_t px = a << 24;
-    for (int shift = 0; shift < 24; shift += 8) {
-      const uint32_t tc = (t >> shift) & 0xFF, bc = (b >> shift) & 0xFF;
-      const uint32_t c = (tc * ta + bc * ba * (255 - ta) / 255 + a / 2) / a;
-      px |= (c > 255 ? 255 : c) << shift;
+  for (std::size_t i = 0; i < out.argb.size(); ++i) out.argb[i] = OverPixel(top.argb[i], bottom.argb[i]);
+  for (const Image::Rendition& b : bottom.renditions)
+    if (const Image::Rendition* t = top.RenditionOf(b.size)) {
+      Image::Rendition r{b.size, std::vector<uint32_t>(b.argb.size())};
+      for (std::size_t i = 0; i < r.argb.size(); ++i) r.argb[i] = OverPixel(t->argb[i], b.argb[i]);
+      out.renditions.push_back(std::move(r));
     }
-    out.argb[i] = px;
-  }
   return out;
 }
 

@@ -37,6 +37,7 @@ struct MeasureItemArgs {
   int maxWidth = 0;  // the widest it may be (0: no limit); wider captions are shortened
   bool barVisible = false;
   bool defaultMeasure = true;
+  int dpi = 96;  // of the monitor the menu opens on: item metrics scale with it
 };
 
 struct DrawItemArgs {
@@ -47,6 +48,7 @@ struct DrawItemArgs {
   unsigned state = 0;  // kOds* flags
   bool barVisible = false;
   bool defaultDraw = true;
+  int dpi = 96;  // as in MeasureItemArgs; icons are drawn SmallIconSize(dpi) square
 };
 
 // What an owner-drawn menu is drawn with: the two events asked for each item.

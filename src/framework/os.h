@@ -64,6 +64,8 @@ class Os {
   // overlay or without. The icon comes as a copy; the shell's icon is
   // released.
   virtual std::string ShellTypeName(const std::string& path) = 0;
+  // The DPI the system draws at (96 at 100 %): small icons are made for it.
+  virtual int ScreenDpi() { return 96; }
   virtual std::optional<Image> ShellSmallIcon(const std::string& path, bool linkOverlay) = 0;
   // Shell icons asked for on a worker thread with a COM apartment of its own,
   // one path after another: its type name, then its small icon, with the link

@@ -1,6 +1,7 @@
 #include "main/main_form.h"
 
 #include "formats/gesture_protocol.h"
+#include "framework/dpi.h"
 #include "framework/guard.h"
 #include "main/menu/menu_images.h"
 #include "main/menu/themes.h"
@@ -78,7 +79,7 @@ TMainForm::TMainForm(fw::Platform& p)
       SLink(os),
       HKeyMan(p.app) {
   app.Title = "Stavlo";
-  for (const fw::Image& image : BuiltinMenuImages()) MenuImages.Add(image);
+  for (const fw::Image& image : BuiltinMenuImages(fw::SmallIconSize(os.ScreenDpi()))) MenuImages.Add(image);
   for (fw::TreeView* tree : {&LinksTree, &FoldersTree, &ComponentTree}) tree->Images = &MenuImages;
   TrayIcon.Images = &MenuImages;
   // The icon is what the user waits for: it goes up before the options

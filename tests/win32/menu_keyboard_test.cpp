@@ -80,19 +80,37 @@ bool WaitFor(const std::function<bool()>& condition, DWORD ms) {
   return true;
 }
 
-std::vector<WORD> g_keys;
+// A key: a virtual-key code, or a character typed as such (Typed(L'б')).
+constexpr UINT kCharacter = 0x10000;
+constexpr UINT Typed(wchar_t c) { return kCharacter | c; }
+
+std::vector<UINT> g_keys;
 
 // Types the keys once the menu is up, one every 150 ms as a user would: a
 // burst let a key reach a submenu before it was open, now and then, on a busy machine.
 void CALLBACK TypeKeys(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
   if (g_keys.empty()) return;
-  const WORD key = g_keys.front();
+  // On a busy machine the menu may not be up yet: a key typed before it would
+  // go to no menu at all.
+  HWND open = FindWindowW(L"#32768", nullptr);
+  if (!open || !IsWindowVisible(open)) {
+    SetTimer(nullptr, 0, 50, &TypeKeys);
+    return;
+  }
+  const UINT key = g_keys.front();
   g_keys.erase(g_keys.begin());
   INPUT in[2] = {};
   in[0].type = in[1].type = INPUT_KEYBOARD;
-  in[0].ki.wVk = in[1].ki.wVk = key;
-  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  if (key & kCharacter) {
+    // Any letter whatever the keyboard layout: it arrives as that character.
+    in[0].ki.wScan = in[1].ki.wScan = static_cast<WORD>(key & 0xFFFF);
+    in[0].ki.dwFlags = KEYEVENTF_UNICODE;
+    in[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+  } else {
+    in[0].ki.wVk = in[1].ki.wVk = static_cast<WORD>(key);
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  }
   SendInput(2, in, sizeof(INPUT));
   if (!g_keys.empty()) SetTimer(nullptr, 0, 150, &TypeKeys);
 }
@@ -128,7 +146,7 @@ TEST(MenuKeyboard, KeysReachTheMenuWithAnotherProgramInFrontAndGoBackAfter) {
   menu.Items.Add(" Отмена", [&] { chosen = "Отмена"; });
 
   struct Row {
-    std::vector<WORD> keys;
+    std::vector<UINT> keys;
     const char* chosen;
   } rows[] = {
       {{VK_DOWN, VK_RETURN}, "Альфа"},
@@ -155,6 +173,74 @@ TEST(MenuKeyboard, KeysReachTheMenuWithAnotherProgramInFrontAndGoBackAfter) {
         << "the keyboard did not go back to the window in front; it is at " << GetForegroundWindow();
     EXPECT_EQ(VisibleWindowsOfThisThread(), windows) << "a window of the menu stays on screen";
     EXPECT_EQ(win32::LiveHandles().Total(), handles);
+  }
+}
+
+// The items are drawn by us and have no mnemonics: a typed letter picks the
+// items whose caption starts with it, through the menu's owner window.
+TEST(MenuKeyboard, TypedLettersSelectOrChooseItemsWithAnotherProgramInFront) {
+  win32::Win32Platform platform(nullptr);
+  fw::Application& app = platform.Get().app;
+  FrontWindow front;
+
+  std::string chosen;
+  fw::PopupMenu menu(app);
+  // Drawn by a module as the program's themes draw them: every item owner-drawn.
+  fw::DrawModule module;
+  module.name = "Plain";
+  module.OnMeasureItem = [](fw::MeasureItemArgs& a) {
+    a.defaultMeasure = false;
+    a.height = a.item.IsSeparator() ? 8 : 20;
+  };
+  module.OnDrawItem = [](fw::DrawItemArgs&) {};
+  menu.Module = &module;
+  auto add = [&](fw::MenuItem& parent, const char* caption) {
+    return &parent.Add(caption, [&chosen, caption] { chosen = caption; });
+  };
+  add(menu.Items, " Блокнот");
+  add(menu.Items, " браузер");
+  fw::MenuItem& group = menu.Items.Add(" Игры");
+  add(group, " Сапёр");
+  add(group, " Солитёр");
+  menu.Items.AddSeparator();
+  add(menu.Items, " Word");
+  add(menu.Items, " Выход")->Enabled = false;
+  add(menu.Items, " Выключить");
+
+  struct Row {
+    std::vector<UINT> keys;
+    const char* chosen;
+  } rows[] = {
+      // A letter two items share selects the first; Return chooses it.
+      {{Typed(L'б'), VK_RETURN}, " Блокнот"},
+      // The same letter again moves on, case not counting.
+      {{Typed(L'Б'), Typed(L'б'), VK_RETURN}, " браузер"},
+      {{Typed(L'б'), Typed(L'б'), Typed(L'б'), VK_RETURN}, " Блокнот"},
+      // From an item selected by the arrows, the next one with the letter.
+      {{VK_DOWN, VK_DOWN, Typed(L'б'), VK_RETURN}, " Блокнот"},
+      // One item only: chosen by the letter alone.
+      {{Typed(L'w')}, " Word"},
+      // A disabled item does not count: the other В is the only one.
+      {{Typed(L'в')}, " Выключить"},
+      // A group opens with its first item selected, and the letters work in it too.
+      {{Typed(L'и'), VK_RETURN}, " Сапёр"},
+      {{Typed(L'и'), Typed(L'с'), VK_RETURN}, " Солитёр"},
+      {{Typed(L'и'), Typed(L'с'), Typed(L'С'), VK_RETURN}, " Сапёр"},
+      // A letter nothing starts with changes nothing.
+      {{Typed(L'ж'), VK_DOWN, VK_RETURN}, " Блокнот"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string("expected ") + row.chosen);
+    front.ComeToFront();
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == front.Get(); }, 3000))
+        << "the other program's window did not come to the front";
+    chosen.clear();
+    g_keys = row.keys;
+    SetTimer(nullptr, 0, 300, &TypeKeys);
+    const UINT_PTR giveUp = SetTimer(nullptr, 0, 5000, &GiveUp);
+    menu.Popup({200, 150});
+    KillTimer(nullptr, giveUp);
+    EXPECT_EQ(chosen, row.chosen);
   }
 }
 

@@ -40,11 +40,17 @@ void Canvas::DrawPixels(int x, int y, int width, int height, const uint32_t* pix
           pixels[static_cast<size_t>(row) * width + col] & 0xFFFFFF;
 }
 
-void Canvas::DrawImage(int x, int y, const fw::Image& image) {
-  constexpr int n = fw::Image::kSize;
+void Canvas::DrawImage(int x, int y, const fw::Image& image, int size) {
+  const fw::Image::Rendition* rendition = size == fw::Image::kSize ? nullptr : image.RenditionOf(size);
+  const int n = rendition ? size : fw::Image::kSize;
+  const uint32_t* pixels = rendition ? rendition->argb.data() : image.argb.data();
+  if (!rendition) {
+    x += (size - n) / 2;
+    y += (size - n) / 2;
+  }
   for (int row = std::max(0, -y); row < n && int64_t{y} + row < height_; ++row)
     for (int col = std::max(0, -x); col < n && int64_t{x} + col < width_; ++col) {
-      const uint32_t src = image.At(col, row);
+      const uint32_t src = pixels[static_cast<size_t>(row) * n + col];
       const uint32_t a = src >> 24;
       fw::Color& dst = pixels_[static_cast<size_t>(y + row) * width_ + (x + col)];
       fw::Color out = 0;

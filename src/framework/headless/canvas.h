@@ -43,7 +43,8 @@ class Canvas : public fw::Canvas {
   void FrameRect(const fw::Rect& r, fw::Color color) override;
   void DrawPixels(int x, int y, int width, int height, const uint32_t* pixels) override;
   // Straight-alpha ARGB over the pixels.
-  void DrawImage(int x, int y, const fw::Image& image) override;
+  using fw::Canvas::DrawImage;
+  void DrawImage(int x, int y, const fw::Image& image, int size) override;
   // Characters counted as UTF-8 code points; "&&" is one "&", a single "&"
   // only marks the next letter and takes no room. Height is kTextHeight even
   // for empty text, as the line height of the font.

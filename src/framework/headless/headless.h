@@ -138,6 +138,8 @@ class Dialogs : public fw::Dialogs {
 
 class Os : public fw::Os {
  public:
+  int screenDpi = 96;
+  int ScreenDpi() override { return screenDpi; }
   std::string ExecutablePath() override { return exePath; }
   bool FileExists(const std::string& path) override;
   std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes) override;

@@ -227,7 +227,8 @@ void Win32Application::TrayChanged(fw::TrayIcon& tray) {
   const fw::Image* image = tray.Images ? tray.Images->Get(tray.ImageIndex()) : nullptr;
   uint64_t generation = tray.Images ? tray.Images->Generation() : 0;
   if (peer->iconIndex != tray.ImageIndex() || peer->iconGeneration != generation) {
-    peer->icon = image ? MakeIcon(*image) : Icon();
+    // At the system's small-icon size, which grows with its DPI.
+    peer->icon = image ? MakeIcon(*image, GetSystemMetrics(SM_CXSMICON)) : Icon();
     peer->iconIndex = tray.ImageIndex();
     peer->iconGeneration = generation;
   }
@@ -282,6 +283,11 @@ LRESULT CALLBACK Win32Application::UtilityProc(HWND hwnd, UINT msg, WPARAM wp, L
   try {
     if (msg == WM_MEASUREITEM && MeasureMenuItem(lp)) return TRUE;
     if (msg == WM_DRAWITEM && DrawMenuItem(lp)) return TRUE;
+    if (msg == WM_MENUCHAR) {
+      LRESULT result = 0;
+      if (MenuChar(hwnd, wp, lp, result)) return result;
+    }
+    if (MenuSelectionCheck(hwnd, msg, wp, lp)) return 0;
     // The menu anchor shares this procedure for its menus' items; the rest is the utility window's.
     if (hwnd != self->utility_) return DefWindowProcW(hwnd, msg, wp, lp);
     if (msg == WM_TIMER) {

@@ -1,5 +1,6 @@
 #include "framework/win32/canvas.h"
 
+#include "framework/win32/dpi.h"
 #include "framework/win32/images.h"
 #include "framework/win32/win32_platform.h"
 
@@ -12,11 +13,10 @@ RECT ToRect(const fw::Rect& r) { return {r.left, r.top, r.left + r.width, r.top 
 
 }  // namespace
 
-Font MenuFont(bool bold) {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof(metrics);
+Font MenuFont(bool bold, int dpi) {
+  const NONCLIENTMETRICSW metrics = NonClientMetricsForDpi(dpi);
   LOGFONTW font{};
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+  if (metrics.lfMenuFont.lfHeight != 0 || metrics.lfMenuFont.lfFaceName[0]) {
     font = metrics.lfMenuFont;
   } else {
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
@@ -58,9 +58,12 @@ void DcCanvas::DrawPixels(int x, int y, int width, int height, const uint32_t* p
                     static_cast<UINT>(height), pixels, &bi, DIB_RGB_COLORS);
 }
 
-void DcCanvas::DrawImage(int x, int y, const fw::Image& image) {
-  Icon icon = MakeIcon(image);
-  if (icon) DrawIconEx(dc_, x, y, icon.Get(), fw::Image::kSize, fw::Image::kSize, 0, nullptr, DI_NORMAL);
+void DcCanvas::DrawImage(int x, int y, const fw::Image& image, int size) {
+  Icon icon = MakeIcon(image, size);
+  if (!icon) return;
+  // An icon without a rendition of this size is 16 pixels, centred.
+  const int n = IconSide(icon.Get());
+  DrawIconEx(dc_, x + (size - n) / 2, y + (size - n) / 2, icon.Get(), n, n, 0, nullptr, DI_NORMAL);
 }
 
 fw::Point DcCanvas::TextExtent(const std::string& text) {

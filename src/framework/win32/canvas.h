@@ -18,7 +18,8 @@ class DcCanvas : public fw::Canvas {
   void FillRect(const fw::Rect& r, fw::Color color) override;
   void FrameRect(const fw::Rect& r, fw::Color color) override;
   void DrawPixels(int x, int y, int width, int height, const uint32_t* pixels) override;
-  void DrawImage(int x, int y, const fw::Image& image) override;
+  using fw::Canvas::DrawImage;
+  void DrawImage(int x, int y, const fw::Image& image, int size) override;
   fw::Point TextExtent(const std::string& text) override;
   void DrawText(const std::string& text, const fw::Rect& r, unsigned flags) override;
   fw::Color SystemColor(int index) override;
@@ -30,7 +31,7 @@ class DcCanvas : public fw::Canvas {
   HFONT normal_, bold_;
 };
 
-// The system's menu font, as a new font the caller owns.
-Font MenuFont(bool bold);
+// The system's menu font at a DPI, as a new font the caller owns.
+Font MenuFont(bool bold, int dpi);
 
 }  // namespace win32

@@ -17,6 +17,8 @@
 #include "framework/win32/handles.h"
 #include "framework/win32/images.h"
 #include "framework/win32/key_names.h"
+#include "framework/dpi.h"
+#include "framework/win32/dpi.h"
 #include "framework/win32/popup_menus.h"
 #include "framework/win32/win32_application.h"
 #include "framework/win32/win32_platform.h"
@@ -61,6 +63,25 @@ struct FormPeer : fw::Peer {
   Brush tabBodyBrush;
   Icon windowIcon;
   COLORREF tabBodyColor = 0;
+  // The DPI of the monitor the window is on: the model's layout is in pixels
+  // at 96 DPI, the window's at this one.
+  int dpi = fw::kDefaultDpi;
+  int Px(int v) const { return fw::ScaleToDpi(v, dpi); }
+  // The model's size of the window is its size at 96 DPI, frame included:
+  // the client area scales, the frame is the system's at each DPI.
+  SIZE WindowSize(const fw::Rect& model) const { return WindowSize(model, Style(), ExStyle()); }
+  SIZE WindowSize(const fw::Rect& model, DWORD style, DWORD exStyle) const {
+    const bool bar = hwnd ? GetMenu(hwnd) != nullptr : form && form->MainMenu.Count() > 0;
+    const SIZE at96 = FrameForDpi(style, exStyle, bar, fw::kDefaultDpi), here = FrameForDpi(style, exStyle, bar, dpi);
+    return {Px(model.width - at96.cx) + here.cx, Px(model.height - at96.cy) + here.cy};
+  }
+  fw::Point ModelSize(int width, int height) const {
+    const bool bar = GetMenu(hwnd) != nullptr;
+    const SIZE at96 = FrameForDpi(Style(), ExStyle(), bar, fw::kDefaultDpi), here = FrameForDpi(Style(), ExStyle(), bar, dpi);
+    return {fw::ScaleFromDpi(width - here.cx, dpi) + at96.cx, fw::ScaleFromDpi(height - here.cy, dpi) + at96.cy};
+  }
+  DWORD Style() const { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
+  DWORD ExStyle() const { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)); }
   bool fromWindow = false;  // the model is being updated from the window
   bool fillingTree = false;  // the control's own notifications while it is refilled
   int nextId = 100;
@@ -89,11 +110,11 @@ HIMAGELIST ImagesFor(FormPeer& peer, const fw::ImageList* images) {
   if (!images) return nullptr;
   auto& entry = peer.systemImages[images];
   if (!entry.list) {
-    entry.list = MakeSystemImageList(*images);
+    entry.list = MakeSystemImageList(*images, fw::SmallIconSize(peer.dpi));
     entry.generation = images->Generation();
   } else if (entry.generation != images->Generation()) {
     // Updated in place: other controls hold the same handle.
-    UpdateSystemImageList(entry.list.Get(), *images, entry.generation);
+    UpdateSystemImageList(entry.list.Get(), *images, entry.generation, fw::SmallIconSize(peer.dpi));
     entry.generation = images->Generation();
   }
   return entry.list.Get();
@@ -232,12 +253,14 @@ void DragOver(HWND tree) {
   RECT client;
   GetClientRect(tree, &client);
   const int height = client.bottom;
-  if (p.y < 16) {
-    HTREEITEM top = ItemAt(tree, 0, 8);
+  const int dpi = WindowDpi(tree);
+  const auto px = [dpi](int v) { return fw::ScaleToDpi(v, dpi); };
+  if (p.y < px(16)) {
+    HTREEITEM top = ItemAt(tree, 0, px(8));
     if (top && top != reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)))
       SendMessageW(tree, WM_VSCROLL, SB_LINEUP, 0);
-  } else if (p.y > height - 32) {
-    HTREEITEM bottom = ItemAt(tree, 0, height - 24);
+  } else if (p.y > height - px(32)) {
+    HTREEITEM bottom = ItemAt(tree, 0, height - px(24));
     if (bottom && SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(bottom)))
       SendMessageW(tree, WM_VSCROLL, SB_LINEDOWN, 0);
   }
@@ -307,7 +330,8 @@ HICON IconFor(FormPeer& peer, const fw::ImageList* images, int index) {
   }
   auto key = std::make_pair(images, index);
   auto it = peer.icons.find(key);
-  if (it == peer.icons.end()) it = peer.icons.emplace(key, MakeIcon(*images->Get(index))).first;
+  if (it == peer.icons.end())
+    it = peer.icons.emplace(key, MakeIcon(*images->Get(index), fw::SmallIconSize(peer.dpi))).first;
   return it->second.Get();
 }
 
@@ -327,7 +351,7 @@ void DrawHeader(FormPeer& peer, const DRAWITEMSTRUCT& di, const std::wstring& te
   HGDIOBJ old = SelectObject(di.hDC, peer.headerFont.Get());
   SetBkMode(di.hDC, TRANSPARENT);
   RECT t = r;
-  t.left += 12;
+  t.left += peer.Px(12);
   OffsetRect(&t, 1, 1);
   SetTextColor(di.hDC, RGB(128, 128, 128));
   DrawTextW(di.hDC, text.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
@@ -345,9 +369,12 @@ void DrawListItem(FormPeer& peer, const DRAWITEMSTRUCT& di, fw::ListBox& list) {
   FillRect(di.hDC, &di.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   HICON icon = IconFor(peer, list.Images, items[di.itemID].imageIndex);
   int h = di.rcItem.bottom - di.rcItem.top;
-  if (icon) DrawIconEx(di.hDC, di.rcItem.left + 4, di.rcItem.top + (h - 16) / 2, icon, 16, 16, 0, nullptr, DI_NORMAL);
+  const int side = IconSide(icon);
+  if (icon)
+    DrawIconEx(di.hDC, di.rcItem.left + peer.Px(4), di.rcItem.top + (h - side) / 2, icon, side, side, 0, nullptr,
+               DI_NORMAL);
   RECT t = di.rcItem;
-  t.left += 26;
+  t.left += peer.Px(26);
   SetBkMode(di.hDC, TRANSPARENT);
   SetTextColor(di.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   std::wstring text = Wide(items[di.itemID].text);
@@ -374,14 +401,12 @@ bool FontInstalled(const wchar_t* face) {
 // message font; the header band's is the same face, bold, 13 px; links are
 // the pages' font underlined.
 void MakeFonts(FormPeer& peer) {
-  NONCLIENTMETRICSW ncm{};
-  ncm.cbSize = sizeof(ncm);
-  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
+  const NONCLIENTMETRICSW ncm = NonClientMetricsForDpi(peer.dpi);
   LOGFONTW page = ncm.lfMessageFont;
   if (FontInstalled(L"Tahoma")) {
-    WindowDc screen(nullptr);
     page = LOGFONTW{};
-    page.lfHeight = -MulDiv(8, GetDeviceCaps(screen.Get(), LOGPIXELSY), 72);
+    // By point size, so the text grows with the monitor's DPI.
+    page.lfHeight = -MulDiv(8, peer.dpi, 72);
     page.lfWeight = FW_NORMAL;
     page.lfCharSet = DEFAULT_CHARSET;
     page.lfOutPrecision = OUT_DEFAULT_PRECIS;
@@ -393,11 +418,44 @@ void MakeFonts(FormPeer& peer) {
   peer.font = Font(CreateFontIndirectW(&page));
   LOGFONTW header = page;
   header.lfWeight = FW_BOLD;
-  header.lfHeight = -13;
+  header.lfHeight = -peer.Px(13);
   peer.headerFont = Font(CreateFontIndirectW(&header));
   LOGFONTW link = page;
   link.lfUnderline = TRUE;
   peer.linkFont = Font(CreateFontIndirectW(&link));
+}
+
+// The window is on a monitor of another DPI (or was made there): fonts, list
+// item heights and images are made again for it. The old fonts live until
+// the controls have the new ones. Placing the controls is left to Sync.
+void ApplyDpi(FormPeer& peer, int dpi) {
+  if (dpi <= 0 || dpi == peer.dpi) return;
+  Font oldFont = std::move(peer.font), oldHeader = std::move(peer.headerFont), oldLink = std::move(peer.linkFont);
+  peer.dpi = dpi;
+  MakeFonts(peer);
+  for (auto& [control, child] : peer.windows) {
+    const bool link = control->Kind() == fw::ControlKind::Label && static_cast<fw::Label*>(control)->Link;
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>((link ? peer.linkFont : peer.font).Get()), TRUE);
+    if (control->Kind() == fw::ControlKind::ListBox) SendMessageW(child, LB_SETITEMHEIGHT, 0, peer.Px(22));
+  }
+  peer.icons.clear();
+  const int size = fw::SmallIconSize(dpi);
+  // Refilled in place: the controls keep their handles.
+  for (auto& [model, shared] : peer.systemImages) {
+    if (!shared.list) continue;
+    ImageList_SetIconSize(shared.list.Get(), size, size);
+    FillSystemImageList(shared.list.Get(), *model, size);
+  }
+  if (peer.checkBoxImages) {
+    // The trees take the new boxes before the old ones go.
+    SystemImageList old = std::move(peer.checkBoxImages);
+    peer.checkBoxImages = MakeCheckBoxImages(size);
+    for (auto& [control, child] : peer.windows)
+      if (control->Kind() == fw::ControlKind::TreeView)
+        SendMessageW(child, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(peer.checkBoxImages.Get()));
+  }
+  peer.placed.clear();
+  if (peer.tooltip) SendMessageW(peer.tooltip, TTM_SETMAXTIPWIDTH, 0, peer.Px(400));
 }
 
 // The control's tool in the form's tooltip follows its hint: added, changed
@@ -412,7 +470,7 @@ void UpdateHint(FormPeer& peer, const fw::Control& c, HWND hwnd) {
                                    GetModuleHandleW(nullptr), nullptr);
     if (!peer.tooltip) return;
     // Long hints wrap rather than run off the screen.
-    SendMessageW(peer.tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
+    SendMessageW(peer.tooltip, TTM_SETMAXTIPWIDTH, 0, peer.Px(400));
   }
   // The size the version 5 controls know; the later ones take it too.
   TOOLINFOW tool{};
@@ -468,9 +526,10 @@ void DrawDropDownButton(FormPeer& peer, const DRAWITEMSTRUCT& di, const std::wst
   const bool pressed = (di.itemState & ODS_SELECTED) != 0;
   const bool disabled = (di.itemState & ODS_DISABLED) != 0;
   DrawFrameControl(di.hDC, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
-  constexpr int kArrowWidth = 7, kArrowRight = 8;
+  // Odd, so the arrow has a point.
+  const int kArrowWidth = peer.Px(7) | 1, kArrowRight = peer.Px(8);
   RECT text = r;
-  text.left += 4;
+  text.left += peer.Px(4);
   text.right -= kArrowRight + kArrowWidth + 2;
   const int shift = pressed ? 1 : 0;
   OffsetRect(&text, shift, shift);
@@ -490,7 +549,7 @@ void DrawDropDownButton(FormPeer& peer, const DRAWITEMSTRUCT& di, const std::wst
   DrawTextW(di.hDC, caption.c_str(), -1, &text, format);
   SelectObject(di.hDC, old);
   const int left = r.right - kArrowRight - kArrowWidth + shift;
-  const int top = (r.top + r.bottom) / 2 - 2 + shift;
+  const int top = (r.top + r.bottom) / 2 - peer.Px(2) + shift;
   HBRUSH ink = GetSysColorBrush(disabled ? COLOR_BTNSHADOW : COLOR_BTNTEXT);
   for (int row = 0; row < (kArrowWidth + 1) / 2; ++row) {
     RECT line{left + row, top + row, left + kArrowWidth - row, top + row + 1};
@@ -498,7 +557,7 @@ void DrawDropDownButton(FormPeer& peer, const DRAWITEMSTRUCT& di, const std::wst
   }
   if ((di.itemState & ODS_FOCUS) && !(di.itemState & ODS_NOFOCUSRECT)) {
     RECT focus = r;
-    InflateRect(&focus, -4, -4);
+    InflateRect(&focus, -peer.Px(4), -peer.Px(4));
     DrawFocusRect(di.hDC, &focus);
   }
 }
@@ -613,6 +672,7 @@ void Win32Application::RealizeForm(fw::Form& form) {
     wc.lpszClassName = cls.c_str();
     RegisterClassExW(&wc);
   }
+  peer->dpi = DpiAtPoint(POINT{form.Bounds().left, form.Bounds().top});
   MakeFonts(*peer);
 
   DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -632,15 +692,19 @@ void Win32Application::RealizeForm(fw::Form& form) {
   FormPeer* raw = peer.get();
   form.peer = std::move(peer);
   // The window owns the menu bar from here on and destroys it with itself.
+  // Its place is in screen pixels; its size is the model's, scaled.
+  const SIZE size = raw->WindowSize(b, style, exStyle);
   HWND hwnd = CreateWindowExW(exStyle, cls.c_str(), Wide(form.Caption()).c_str(), style, b.left,
-                              b.top, b.width, b.height, nullptr, bar, GetModuleHandleW(nullptr), raw);
+                              b.top, size.cx, size.cy, nullptr, bar, GetModuleHandleW(nullptr), raw);
   raw->hwnd = hwnd;
   form.SetHandle(reinterpret_cast<uintptr_t>(hwnd));
   if (form.Icon) {
-    raw->windowIcon = MakeIcon(*form.Icon);
+    raw->windowIcon = MakeIcon(*form.Icon, SystemMetricForDpi(SM_CXSMICON, raw->dpi));
     SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(raw->windowIcon.Get()));
     SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(raw->windowIcon.Get()));
   }
+  // The system may have put it on another monitor than the one asked for.
+  ApplyDpi(*raw, WindowDpi(hwnd));
   CreateControls(*raw, form);
   // Frames go under the controls they frame.
   for (auto& [control, child] : raw->windows)
@@ -708,8 +772,8 @@ void Win32Application::CreateControls(FormPeer& peer, fw::Control& parent) {
     if (cls) {
       int id = peer.nextId++;
       POINT o = ClientOrigin(*c);
-      HWND hwnd = CreateWindowExW(exStyle, cls, Wide(c->Caption()).c_str(), style, o.x, o.y,
-                                  c->Bounds().width, c->Bounds().height, peer.hwnd,
+      HWND hwnd = CreateWindowExW(exStyle, cls, Wide(c->Caption()).c_str(), style, peer.Px(o.x), peer.Px(o.y),
+                                  peer.Px(c->Bounds().width), peer.Px(c->Bounds().height), peer.hwnd,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                   GetModuleHandleW(nullptr), nullptr);
       const bool link = c->Kind() == fw::ControlKind::Label && static_cast<fw::Label*>(c)->Link;
@@ -727,7 +791,7 @@ void Win32Application::CreateControls(FormPeer& peer, fw::Control& parent) {
           SendMessageW(hwnd, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
         }
       }
-      if (c->Kind() == fw::ControlKind::ListBox) SendMessageW(hwnd, LB_SETITEMHEIGHT, 0, 22);
+      if (c->Kind() == fw::ControlKind::ListBox) SendMessageW(hwnd, LB_SETITEMHEIGHT, 0, peer.Px(22));
     }
     CreateControls(peer, *c);
   }
@@ -739,7 +803,8 @@ void Win32Application::Sync(FormPeer& peer, fw::Control& c) {
     SetWindowTextW(peer.hwnd, Wide(form.Caption()).c_str());
     if (!peer.fromWindow) {
       const fw::Rect& b = form.Bounds();
-      SetWindowPos(peer.hwnd, nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
+      const SIZE size = peer.WindowSize(b);
+      SetWindowPos(peer.hwnd, nullptr, b.left, b.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     bool shown = IsWindowVisible(peer.hwnd) != FALSE;
     if (form.Visible() && !shown)
@@ -754,10 +819,10 @@ void Win32Application::Sync(FormPeer& peer, fw::Control& c) {
   if (it != peer.windows.end() && !peer.fromWindow) {
     HWND hwnd = it->second;
     POINT o = ClientOrigin(c);
-    const RECT place{o.x, o.y, c.Bounds().width, c.Bounds().height};
+    const RECT place{peer.Px(o.x), peer.Px(o.y), peer.Px(c.Bounds().width), peer.Px(c.Bounds().height)};
     auto last = peer.placed.find(&c);
     if (last == peer.placed.end() || !EqualRect(&last->second, &place)) {
-      SetWindowPos(hwnd, nullptr, o.x, o.y, c.Bounds().width, c.Bounds().height, SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(hwnd, nullptr, place.left, place.top, place.right, place.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
       peer.placed[&c] = place;
     }
     std::wstring text = Wide(c.Caption());
@@ -803,7 +868,7 @@ void Win32Application::Sync(FormPeer& peer, fw::Control& c) {
         break;
       case fw::ControlKind::TreeView: {
         auto& view = static_cast<fw::TreeView&>(c);
-        if (!peer.checkBoxImages) peer.checkBoxImages = MakeCheckBoxImages();
+        if (!peer.checkBoxImages) peer.checkBoxImages = MakeCheckBoxImages(fw::SmallIconSize(peer.dpi));
         if (reinterpret_cast<HIMAGELIST>(SendMessageW(hwnd, TVM_GETIMAGELIST, TVSIL_STATE, 0)) != peer.checkBoxImages.Get())
           SendMessageW(hwnd, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(peer.checkBoxImages.Get()));
         HIMAGELIST images = ImagesFor(peer, view.Images);
@@ -899,7 +964,18 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
   auto tell = [&] {
     if (form.OnWindowMessage) form.OnWindowMessage(wm, handled);
   };
+  if (MenuSelectionCheck(peer.hwnd, msg, wp, lp)) return 0;
   switch (msg) {
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another scale: laid out again for it, in the
+      // place the system suggests.
+      ApplyDpi(peer, LOWORD(wp));
+      const RECT& r = *reinterpret_cast<const RECT*>(lp);
+      const SIZE size = peer.WindowSize(form.Bounds());
+      SetWindowPos(peer.hwnd, nullptr, r.left, r.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+      Sync(peer, form);
+      return 0;
+    }
     case WM_COMMAND: {
       UINT id = LOWORD(wp), code = HIWORD(wp);
       if (lp == 0) {
@@ -1021,6 +1097,11 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
     case WM_MEASUREITEM:
       if (MeasureMenuItem(lp)) return TRUE;
       break;
+    case WM_MENUCHAR: {
+      LRESULT result = 0;
+      if (MenuChar(peer.hwnd, wp, lp, result)) return result;
+      break;
+    }
     case WM_DRAWITEM: {
       if (DrawMenuItem(lp)) return TRUE;
       auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
@@ -1030,7 +1111,7 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
         auto& label = *static_cast<fw::Label*>(it->second);
         if (label.Picture) {
           FillRect(di->hDC, &di->rcItem, GetSysColorBrush(COLOR_BTNFACE));
-          Icon icon = MakeIcon(*label.Picture);
+          Icon icon = MakeIcon(*label.Picture, di->rcItem.right - di->rcItem.left);
           DrawIconEx(di->hDC, di->rcItem.left, di->rcItem.top, icon.Get(), di->rcItem.right - di->rcItem.left,
                      di->rcItem.bottom - di->rcItem.top, 0, nullptr, DI_NORMAL);
         } else {
@@ -1103,7 +1184,8 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
       GetWindowRect(peer.hwnd, &r);
       if (!IsIconic(peer.hwnd)) {
         peer.fromWindow = true;
-        form.SetBounds({r.left, r.top, r.right - r.left, r.bottom - r.top});
+        const fw::Point size = peer.ModelSize(r.right - r.left, r.bottom - r.top);
+        form.SetBounds({r.left, r.top, size.x, size.y});
         peer.fromWindow = false;
       }
       break;

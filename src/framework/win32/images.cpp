@@ -1,6 +1,7 @@
 #include "framework/win32/images.h"
 
 #include <cstring>
+#include <vector>
 
 namespace win32 {
 
@@ -17,23 +18,44 @@ BITMAPINFO TopDownDib32(int width, int height) {
 
 namespace {
 
-HBITMAP MakeDib(const fw::Image& image) {
-  BITMAPINFO bi = TopDownDib32(fw::Image::kSize, fw::Image::kSize);
+HBITMAP MakeDib(const uint32_t* argb, int size) {
+  BITMAPINFO bi = TopDownDib32(size, size);
   void* bits = nullptr;
   HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bmp || !bits) return bmp;
-  auto* out = static_cast<uint32_t*>(bits);
-  for (int i = 0; i < fw::Image::kSize * fw::Image::kSize; ++i) {
-    out[i] = image.argb[i];  // BGRA in memory is 0xAARRGGBB as a little-endian word
-  }
+  // BGRA in memory is 0xAARRGGBB as a little-endian word.
+  std::memcpy(bits, argb, sizeof(uint32_t) * size * size);
   return bmp;
 }
 
 }  // namespace
 
-Icon MakeIcon(const fw::Image& image) {
-  Bitmap color(MakeDib(image));
-  Bitmap mask(CreateBitmap(fw::Image::kSize, fw::Image::kSize, 1, 1, nullptr));
+Icon Centred(const fw::Image& image, int size) {
+  if (size <= fw::Image::kSize) return MakeIcon(image);
+  fw::Image::Rendition r{size, std::vector<uint32_t>(static_cast<size_t>(size) * size)};
+  const int at = (size - fw::Image::kSize) / 2;
+  for (int y = 0; y < fw::Image::kSize; ++y)
+    for (int x = 0; x < fw::Image::kSize; ++x) r.argb[static_cast<size_t>(y + at) * size + x + at] = image.At(x, y);
+  fw::Image framed;
+  framed.renditions.push_back(std::move(r));
+  return MakeIcon(framed, size);
+}
+
+int IconSide(HICON icon) {
+  ICONINFO info{};
+  if (!icon || !GetIconInfo(icon, &info)) return 0;
+  // Both bitmaps are copies made for us.
+  Bitmap color(info.hbmColor), mask(info.hbmMask);
+  BITMAP bm{};
+  if (!GetObjectW(color ? color.Get() : mask.Get(), sizeof(bm), &bm)) return 0;
+  return bm.bmWidth;
+}
+
+Icon MakeIcon(const fw::Image& image, int size) {
+  const fw::Image::Rendition* rendition = size == fw::Image::kSize ? nullptr : image.RenditionOf(size);
+  const int side = rendition ? size : fw::Image::kSize;
+  Bitmap color(MakeDib(rendition ? rendition->argb.data() : image.argb.data(), side));
+  Bitmap mask(CreateBitmap(side, side, 1, 1, nullptr));
   if (!color || !mask) return Icon();
   ICONINFO info{};
   info.fIcon = TRUE;
@@ -43,25 +65,8 @@ Icon MakeIcon(const fw::Image& image) {
 }
 
 
-bool MeasureMenuImage(LPARAM lp) {
-  auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
-  if (mi->CtlType != ODT_MENU || !mi->itemData) return false;
-  mi->itemWidth = fw::Image::kSize;
-  mi->itemHeight = fw::Image::kSize;
-  return true;
-}
-
-bool DrawMenuImage(LPARAM lp) {
-  auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
-  if (di->CtlType != ODT_MENU || !di->itemData) return false;
-  const int top = di->rcItem.top + (di->rcItem.bottom - di->rcItem.top - fw::Image::kSize) / 2;
-  DrawIconEx(di->hDC, di->rcItem.left, top, reinterpret_cast<HICON>(di->itemData), fw::Image::kSize,
-             fw::Image::kSize, 0, nullptr, DI_NORMAL);
-  return true;
-}
-
-SystemImageList MakeCheckBoxImages() {
-  constexpr int kSize = fw::Image::kSize;
+SystemImageList MakeCheckBoxImages(int size) {
+  const int kSize = size;
   SystemImageList list(ImageList_Create(kSize, kSize, ILC_COLOR32, 3, 0));
   if (!list) return list;
   for (int state = 0; state < 3; ++state) {
@@ -74,7 +79,9 @@ SystemImageList MakeCheckBoxImages() {
     RECT all{0, 0, kSize, kSize};
     FillRect(dc.Get(), &all, GetSysColorBrush(COLOR_WINDOW));
     if (state > 0) {
-      RECT box{1, 1, kSize - 2, kSize - 2};
+      // The box fills the square but for a margin, wider at a higher DPI.
+      const int in = kSize / 16;
+      RECT box{in, in, kSize - 2 * in, kSize - 2 * in};
       DrawFrameControl(dc.Get(), &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | (state == 2 ? DFCS_CHECKED : 0));
     }
     GdiFlush();
@@ -87,34 +94,44 @@ SystemImageList MakeCheckBoxImages() {
   return list;
 }
 
-void UpdateSystemImageList(HIMAGELIST list, const fw::ImageList& images, uint64_t since) {
+namespace {
+
+// The list's rendition of one image; an empty slot keeps the indexes aligned.
+Icon ListIcon(const fw::Image& image, int size) {
+  Icon icon = MakeIcon(image, size);
+  // An image without a rendition of this size: its 16 pixels, centred.
+  if (icon && IconSide(icon.Get()) != size) icon = Centred(image, size);
+  return icon ? std::move(icon) : MakeIcon(fw::Image{});
+}
+
+}  // namespace
+
+void UpdateSystemImageList(HIMAGELIST list, const fw::ImageList& images, uint64_t since, int size) {
   const int count = ImageList_GetImageCount(list);
-  if (images.ReshapedSince(since) || count > images.Count()) return FillSystemImageList(list, images);
+  if (images.ReshapedSince(since) || count > images.Count()) return FillSystemImageList(list, images, size);
   // Icons that arrive one by one replace their own slot; the rest stay.
   for (int i = 0; i < images.Count(); ++i) {
     if (i < count && !images.ChangedSince(i, since)) continue;
-    Icon icon = MakeIcon(*images.Get(i));
-    if (!icon) icon = MakeIcon(fw::Image{});
+    Icon icon = ListIcon(*images.Get(i), size);
     ImageList_ReplaceIcon(list, i < count ? i : -1, icon.Get());
   }
 }
 
-void FillSystemImageList(HIMAGELIST list, const fw::ImageList& images) {
+void FillSystemImageList(HIMAGELIST list, const fw::ImageList& images, int size) {
   ImageList_RemoveAll(list);
   for (int i = 0; i < images.Count(); ++i) {
-    Icon icon = MakeIcon(*images.Get(i));
-    // The list copies the icon; an empty slot keeps the indexes aligned.
-    if (!icon || ImageList_AddIcon(list, icon.Get()) < 0) {
+    // The list copies the icon.
+    Icon icon = ListIcon(*images.Get(i), size);
+    if (ImageList_AddIcon(list, icon.Get()) < 0) {
       Icon blank = MakeIcon(fw::Image{});
       ImageList_AddIcon(list, blank.Get());
     }
   }
 }
 
-SystemImageList MakeSystemImageList(const fw::ImageList& images) {
-  SystemImageList list(ImageList_Create(fw::Image::kSize, fw::Image::kSize, ILC_COLOR32 | ILC_MASK,
-                                        images.Count(), 8));
-  if (list) FillSystemImageList(list.Get(), images);
+SystemImageList MakeSystemImageList(const fw::ImageList& images, int size) {
+  SystemImageList list(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, images.Count(), 8));
+  if (list) FillSystemImageList(list.Get(), images, size);
   return list;
 }
 

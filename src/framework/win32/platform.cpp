@@ -16,10 +16,12 @@
 
 #include "framework/atomic_save.h"
 #include "framework/dialogs.h"
+#include "framework/dpi.h"
 #include "framework/guard.h"
 #include "framework/os.h"
 #include "framework/form.h"
 #include "framework/win32/handles.h"
+#include "framework/win32/dpi.h"
 #include "framework/win32/icon_pixels.h"
 #include "framework/win32/images.h"
 #include "framework/win32/win32_application.h"
@@ -440,6 +442,8 @@ class Win32Os : public fw::Os {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
   }
 
+  int ScreenDpi() override { return SystemDpi(); }
+
   std::string ShellTypeName(const std::string& path) override {
     SHFILEINFOW info{};
     if (!SHGetFileInfoW(Wide(path).c_str(), 0, &info, sizeof info, SHGFI_TYPENAME)) return {};
@@ -477,7 +481,8 @@ class Win32Os : public fw::Os {
     DWORD_PTR list = SHGetFileInfoW(Wide(path).c_str(), 0, &info, sizeof info, flags);
     Icon icon(info.hIcon);
     if (!list || !icon) return std::nullopt;
-    return IconPixels(icon.Get());
+    // At a high DPI the shell's small icon is larger than 16: kept at its size too.
+    return IconPixels(icon.Get(), fw::SmallIconSize(SystemDpi()));
   }
 
   std::optional<fw::Image> ExtractIconImage(const std::string& file, int index) override {
@@ -485,7 +490,7 @@ class Win32Os : public fw::Os {
     // 1 says the file is no icon source at all; it is not a handle.
     if (reinterpret_cast<uintptr_t>(extracted) <= 1) return std::nullopt;
     Icon icon(extracted);
-    return IconPixels(icon.Get());
+    return IconPixels(icon.Get(), fw::SmallIconSize(SystemDpi()));
   }
 
   std::string ClassesRootDefault(const std::string& subKey) override {

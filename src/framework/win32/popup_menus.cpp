@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/dpi.h"
 #include "framework/image_list.h"
+#include "framework/menu_type_ahead.h"
 #include "framework/win32/canvas.h"
+#include "framework/win32/dpi.h"
 #include "framework/win32/handles.h"
 #include "framework/win32/images.h"
 #include "framework/win32/win32_platform.h"
@@ -17,6 +20,7 @@ namespace win32 {
 namespace {
 
 constexpr UINT kFirstMenuId = 1000;
+// Pixels at 96 DPI, scaled to the monitor the menu opens on.
 // A separator keeps the height menus give it; a labelled one is a little taller.
 constexpr int kSeparatorHeight = 12;
 constexpr int kLabelledSeparatorHeight = 14;
@@ -70,16 +74,17 @@ struct BuiltMenu : fw::Peer {
   // Owner-drawn sizes, asked of the module once: some systems ask again at every showing.
   std::map<UINT, SIZE> measured;
   int maxWidth = 0;
+  int dpi = fw::kDefaultDpi;  // of the monitor the menu opens on
   // Made once a menu, not once an item: a long menu measures every item.
-  Font normal = MenuFont(false), bold = MenuFont(true);
+  Font normal, bold;
   MemoryDc measuring = MemoryDc(CreateCompatibleDC(nullptr));
   // What it was made from, for a kept menu to know when it is stale.
   const fw::DrawModule* module = nullptr;
   const fw::ImageList* images = nullptr;
   std::vector<MadeFrom> madeFrom;
 
-  bool Matches(const fw::PopupMenu& menu, int width) const {
-    if (menu.Module != module || menu.Images != images || width != maxWidth) return false;
+  bool Matches(const fw::PopupMenu& menu, int width, int atDpi) const {
+    if (menu.Module != module || menu.Images != images || width != maxWidth || atDpi != dpi) return false;
     size_t at = 0;
     return StillDescribes(menu.Items, madeFrom, at) && at == madeFrom.size();
   }
@@ -93,7 +98,8 @@ int MeasuredWidth(const fw::MenuItem& item, BuiltMenu& built) {
   DcCanvas canvas(built.measuring.Get(), built.normal.Get(), built.bold.Get());
   const fw::Point text =
       canvas.TextExtent(item.ShortCut.empty() ? item.Caption : item.Caption + "    " + item.ShortCut);
-  return fw::Image::kSize + kImageGap + text.x + kTextPadding;
+  const auto px = [&built](int v) { return fw::ScaleToDpi(v, built.dpi); };
+  return fw::SmallIconSize(built.dpi) + px(kImageGap) + text.x + px(kTextPadding);
 }
 
 void FillMenu(HMENU hmenu, fw::MenuItem& parent, BuiltMenu& built, UINT& nextId) {
@@ -129,8 +135,9 @@ void FillMenu(HMENU hmenu, fw::MenuItem& parent, BuiltMenu& built, UINT& nextId)
       mii.hSubMenu = sub;
     }
     if (!ownerDrawn && !shorten && images && images->Get(item.ImageIndex)) {
-      // Drawn from the list when shown, so an icon that arrives later shows
-      // in a kept menu too; the item's data only marks it as ours.
+      // Drawn by us from the list when shown (HBMMENU_CALLBACK): alpha bitmaps
+      // in menus lose their transparency on some systems, and an icon that
+      // arrives later shows in a kept menu too. The data only marks it as ours.
       mii.fMask |= MIIM_BITMAP | MIIM_DATA;
       mii.hbmpItem = HBMMENU_CALLBACK;
       mii.dwItemData = reinterpret_cast<ULONG_PTR>(&item);
@@ -147,16 +154,25 @@ fw::MenuItem* OwnerDrawnItem(UINT ctlType, UINT itemId) {
   return it == tracked->items.end() ? nullptr : it->second;
 }
 
+// The system-drawn item of the tracked menu whose image is called back for, or null.
+fw::MenuItem* CallbackImageItem(UINT ctlType, UINT itemId, ULONG_PTR itemData) {
+  if (ctlType != ODT_MENU || !tracked || !itemData) return nullptr;
+  auto it = tracked->items.find(itemId);
+  return it == tracked->items.end() || reinterpret_cast<ULONG_PTR>(it->second) != itemData ? nullptr : it->second;
+}
+
 // What the menu itself gives an item before the module has its say.
 void DefaultMeasure(const fw::MenuItem& item, int& width, int& height) {
+  const int dpi = tracked->dpi;
   if (item.IsSeparator()) {
     width = 0;
-    height = !item.Hint.empty() && item.Enabled ? kLabelledSeparatorHeight : kSeparatorHeight;
+    height = fw::ScaleToDpi(!item.Hint.empty() && item.Enabled ? kLabelledSeparatorHeight : kSeparatorHeight, dpi);
     return;
   }
   DcCanvas canvas(tracked->measuring.Get(), tracked->normal.Get(), tracked->bold.Get());
   width = MeasuredWidth(item, *tracked);
-  height = std::max<int>(GetSystemMetrics(SM_CYMENU), std::max<int>(canvas.TextExtent(item.Caption).y, fw::Image::kSize) + 4);
+  height = std::max<int>(SystemMetricForDpi(SM_CYMENU, dpi),
+                         std::max<int>(canvas.TextExtent(item.Caption).y, fw::SmallIconSize(dpi)) + fw::ScaleToDpi(4, dpi));
 }
 
 }  // namespace
@@ -165,16 +181,22 @@ fw::MenuItem* TrackMenu(fw::PopupMenu& menu, fw::Point screen, HWND owner) {
   // The work area of the screen the menu opens on.
   MONITORINFO monitor{};
   monitor.cbSize = sizeof(monitor);
-  GetMonitorInfoW(MonitorFromPoint(POINT{screen.x, screen.y}, MONITOR_DEFAULTTONEAREST), &monitor);
+  const HMONITOR on = MonitorFromPoint(POINT{screen.x, screen.y}, MONITOR_DEFAULTTONEAREST);
+  GetMonitorInfoW(on, &monitor);
   const int maxWidth = fw::MenuItemWidthLimit(monitor.rcWork.right - monitor.rcWork.left);
+  // Items are measured for that monitor, whatever the others' scale.
+  const int dpi = MonitorDpi(on);
   std::unique_ptr<BuiltMenu> once;
   BuiltMenu* built = menu.KeepBuilt ? fw::PeerAs<BuiltMenu>(menu.peer) : nullptr;
-  if (!built || !built->Matches(menu, maxWidth)) {
+  if (!built || !built->Matches(menu, maxWidth, dpi)) {
     // The stale one goes first, so a kept menu never holds two sets of handles.
     if (menu.KeepBuilt) menu.peer.reset();
     auto fresh = std::make_unique<BuiltMenu>();
     fresh->source = &menu;
     fresh->maxWidth = maxWidth;
+    fresh->dpi = dpi;
+    fresh->normal = MenuFont(false, dpi);
+    fresh->bold = MenuFont(true, dpi);
     fresh->module = menu.Module;
     fresh->images = menu.Images;
     fresh->menu = Menu(CreatePopupMenu());
@@ -201,7 +223,12 @@ fw::MenuItem* TrackMenu(fw::PopupMenu& menu, fw::Point screen, HWND owner) {
 bool MeasureMenuItem(LPARAM lp) {
   auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
   fw::MenuItem* item = OwnerDrawnItem(mi->CtlType, mi->itemID);
-  if (!item) return MeasureMenuImage(lp);
+  if (!item) {
+    // The image of a system-drawn item of ours.
+    if (!CallbackImageItem(mi->CtlType, mi->itemID, mi->itemData)) return false;
+    mi->itemWidth = mi->itemHeight = static_cast<UINT>(fw::SmallIconSize(tracked->dpi));
+    return true;
+  }
   if (auto known = tracked->measured.find(mi->itemID); known != tracked->measured.end()) {
     mi->itemWidth = static_cast<UINT>(known->second.cx);
     mi->itemHeight = static_cast<UINT>(known->second.cy);
@@ -211,6 +238,7 @@ bool MeasureMenuItem(LPARAM lp) {
   DefaultMeasure(*item, width, height);
   fw::MeasureItemArgs args{*item, width, height};
   args.maxWidth = tracked->maxWidth;
+  args.dpi = tracked->dpi;
   const fw::DrawModule* module = tracked->source->Module;
   if (module && module->OnMeasureItem) module->OnMeasureItem(args);
   if (!args.defaultMeasure) {
@@ -228,15 +256,15 @@ bool DrawMenuItem(LPARAM lp) {
   auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
   fw::MenuItem* item = OwnerDrawnItem(di->CtlType, di->itemID);
   if (!item) {
-    // The image of a system-drawn item: its bitmap is called back for.
-    if (!tracked || di->CtlType != ODT_MENU || !di->itemData) return DrawMenuImage(lp);
-    auto it = tracked->items.find(di->itemID);
-    if (it == tracked->items.end()) return DrawMenuImage(lp);
+    // The image of a system-drawn item of ours: its bitmap is called back for.
+    fw::MenuItem* owner = CallbackImageItem(di->CtlType, di->itemID, di->itemData);
+    if (!owner) return false;
     const fw::ImageList* images = tracked->source->Images;
-    if (const fw::Image* image = images ? images->Get(it->second->ImageIndex) : nullptr) {
+    if (const fw::Image* image = images ? images->Get(owner->ImageIndex) : nullptr) {
+      const int size = fw::SmallIconSize(tracked->dpi);
       DcCanvas canvas(di->hDC, tracked->normal.Get(), tracked->bold.Get());
-      canvas.DrawImage(di->rcItem.left, di->rcItem.top + (di->rcItem.bottom - di->rcItem.top - fw::Image::kSize) / 2,
-                       *image);
+      canvas.DrawImage(di->rcItem.left, di->rcItem.top + (di->rcItem.bottom - di->rcItem.top - size) / 2, *image,
+                       size);
     }
     return true;
   }
@@ -245,6 +273,7 @@ bool DrawMenuItem(LPARAM lp) {
   fw::DrawItemArgs args{*item, tracked->source->Images, canvas,
                         {r.left, r.top, r.right - r.left, r.bottom - r.top},
                         di->itemState & (ODS_SELECTED | ODS_GRAYED | ODS_DISABLED | ODS_CHECKED)};
+  args.dpi = tracked->dpi;
   const fw::DrawModule* module = tracked->source->Module;
   if (module && module->OnDrawItem) module->OnDrawItem(args);
   if (args.defaultDraw) {
@@ -254,15 +283,103 @@ bool DrawMenuItem(LPARAM lp) {
       canvas.FillRect({args.rect.left, args.rect.top + args.rect.height / 2, args.rect.width, 1},
                       canvas.SystemColor(COLOR_GRAYTEXT));
     } else {
+      const int size = fw::SmallIconSize(args.dpi);
+      const auto px = [&args](int v) { return fw::ScaleToDpi(v, args.dpi); };
       if (const fw::Image* image = tracked->source->Images ? tracked->source->Images->Get(item->ImageIndex) : nullptr)
-        canvas.DrawImage(args.rect.left + 2, args.rect.top + (args.rect.height - fw::Image::kSize) / 2, *image);
+        canvas.DrawImage(args.rect.left + px(2), args.rect.top + (args.rect.height - size) / 2, *image, size);
       canvas.BrushClear = true;
       canvas.Font.color = canvas.SystemColor((di->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
-      const int textLeft = fw::Image::kSize + kImageGap;
+      const int textLeft = size + px(kImageGap);
       canvas.DrawText(item->Caption, {args.rect.left + textLeft, args.rect.top,
-                                      args.rect.width - textLeft - kTextPadding / 2, args.rect.height},
+                                      args.rect.width - textLeft - px(kTextPadding) / 2, args.rect.height},
                       DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     }
+  }
+  return true;
+}
+
+namespace {
+
+// Posted to the menu's owner after a letter selected an item, to see whether
+// the system did select it: Wine's menus ignore MNC_SELECT (and beep). Posted
+// messages come before input, so the keys typed next find the selection made.
+UINT SelectionCheckMessage() {
+  static const UINT id = RegisterWindowMessageW(L"StavloMenuSelectionCheck");
+  return id;
+}
+
+bool Hilited(HMENU hmenu, int pos, bool& separator) {
+  MENUITEMINFOW mii{};
+  mii.cbSize = sizeof(mii);
+  mii.fMask = MIIM_FTYPE | MIIM_STATE;
+  if (!GetMenuItemInfoW(hmenu, static_cast<UINT>(pos), TRUE, &mii)) return separator = true, false;
+  separator = (mii.fType & MFT_SEPARATOR) != 0;
+  return (mii.fState & MFS_HILITE) != 0;
+}
+
+}  // namespace
+
+bool MenuSelectionCheck(HWND owner, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != SelectionCheckMessage() || !SelectionCheckMessage()) return false;
+  const auto hmenu = reinterpret_cast<HMENU>(lp);
+  const int target = static_cast<int>(wp);
+  const int count = GetMenuItemCount(hmenu);
+  if (!tracked || target < 0 || target >= count) return true;
+  int selected = -1;
+  bool separator = false;
+  for (int pos = 0; pos < count; ++pos)
+    if (Hilited(hmenu, pos, separator)) selected = pos;
+  if (selected == target) return true;
+  // Walked there with the arrow key, which passes over separators only and
+  // goes round at the end, as the menu's own Down does.
+  int downs = 0;
+  for (int pos = selected, step = 0; step < count; ++step) {
+    pos = (pos + 1) % count;
+    Hilited(hmenu, pos, separator);
+    if (separator) continue;
+    ++downs;
+    if (pos == target) {
+      for (int i = 0; i < downs; ++i) PostMessageW(owner, WM_KEYDOWN, VK_DOWN, 1);
+      break;
+    }
+  }
+  return true;
+}
+
+bool MenuChar(HWND owner, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (!tracked) return false;
+  const auto hmenu = reinterpret_cast<HMENU>(lp);
+  const int count = GetMenuItemCount(hmenu);
+  std::vector<fw::TypeAheadItem> items;
+  int selected = -1;
+  bool ours = false;
+  for (int pos = 0; pos < count; ++pos) {
+    MENUITEMINFOW mii{};
+    mii.cbSize = sizeof(mii);
+    mii.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE;
+    fw::TypeAheadItem entry{{}, false};
+    if (GetMenuItemInfoW(hmenu, pos, TRUE, &mii)) {
+      if (mii.fState & MFS_HILITE) selected = pos;
+      auto it = tracked->items.find(mii.wID);
+      if (it != tracked->items.end()) {
+        ours = true;
+        if (!(mii.fType & MFT_SEPARATOR) && !(mii.fState & MFS_DISABLED)) entry = {it->second->Caption, true};
+      }
+    }
+    items.push_back(std::move(entry));
+  }
+  if (!ours) return false;
+  const fw::TypeAheadChoice choice = fw::ChooseByTypedCharacter(items, LOWORD(wp), selected);
+  switch (choice.action) {
+    case fw::TypeAheadChoice::kSelect:
+      result = MAKELRESULT(choice.index, MNC_SELECT);
+      PostMessageW(owner, SelectionCheckMessage(), static_cast<WPARAM>(choice.index), lp);
+      break;
+    case fw::TypeAheadChoice::kExecute:
+      result = MAKELRESULT(choice.index, MNC_EXECUTE);
+      break;
+    default:
+      result = MAKELRESULT(0, MNC_IGNORE);
   }
   return true;
 }

@@ -14,5 +14,11 @@ fw::MenuItem* TrackMenu(fw::PopupMenu& menu, fw::Point screen, HWND owner);
 // popup menus; false when the message is not about a menu item of ours.
 bool MeasureMenuItem(LPARAM lp);
 bool DrawMenuItem(LPARAM lp);
+// WM_MENUCHAR: a typed letter or digit selects or chooses an item of ours,
+// which is drawn by us and so has no mnemonic; false for other menus.
+bool MenuChar(HWND owner, WPARAM wp, LPARAM lp, LRESULT& result);
+// What MenuChar posts to the owner after selecting an item: where the system
+// did not select it, the arrow keys do. False when msg is another message.
+bool MenuSelectionCheck(HWND owner, UINT msg, WPARAM wp, LPARAM lp);
 
 }  // namespace win32

@@ -124,8 +124,12 @@ Shape Rotate(Shape s, float cx, float cy, float degrees) {
 
 // --- canvas -----------------------------------------------------------------
 
+// Shapes are in the coordinates of the 16-pixel picture; a canvas of
+// another size samples them more or less finely, so a larger picture is drawn
+// again, not stretched.
 class Canvas {
  public:
+  explicit Canvas(int size = kSize) : size_(size), unit_(static_cast<float>(kSize) / size) {}
   // Paints colour (0xAARRGGBB) wherever the shape is, source over.
   void Fill(const Shape& shape, uint32_t color) {
     const float a = (color >> 24) / 255.f;
@@ -151,20 +155,21 @@ class Canvas {
     Fill(Inset(shape, 1), fill);
   }
 
-  fw::Image Image() const {
-    fw::Image image;
-    for (int i = 0; i < kSize * kSize; ++i) {
+  // Straight-alpha ARGB, size x size, top row first.
+  template <class Out>
+  void Pixels(Out* out) const {
+    for (int i = 0; i < size_ * size_; ++i) {
       const float* px = &px_[i * 4];
       const auto alpha = static_cast<uint32_t>(std::lround(std::clamp(px[3], 0.f, 1.f) * 255));
+      out[i] = 0;
       if (alpha == 0) continue;
       uint32_t argb = alpha << 24;
       for (int c = 0; c < 3; ++c) {
         const float v = std::clamp(px[c] / px[3], 0.f, 1.f);
         argb |= static_cast<uint32_t>(std::lround(v * 255)) << (16 - 8 * c);
       }
-      image.argb[i] = argb;
+      out[i] = argb;
     }
-    return image;
   }
 
  private:
@@ -174,28 +179,31 @@ class Canvas {
   void ForCoverage(const Shape& shape, Apply apply) {
     constexpr int kGrid = 4;
     constexpr float kStep = 1.f / kGrid;
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) {
+    // Distances are in 16-pixel units; d / unit_ is in pixels of this canvas.
+    for (int y = 0; y < size_; ++y)
+      for (int x = 0; x < size_; ++x) {
         // Distances change no faster than the position, so a pixel whose
         // centre is this far from the edge is wholly in or out.
-        const float centre = shape(x + 0.5f, y + 0.5f);
+        const float centre = shape((x + 0.5f) * unit_, (y + 0.5f) * unit_) / unit_;
         if (centre >= 0.7f) continue;
         if (centre <= -0.7f) {
-          apply(&px_[(y * kSize + x) * 4], 1.f);
+          apply(&px_[(y * size_ + x) * 4], 1.f);
           continue;
         }
         float cover = 0;
         for (int sy = 0; sy < kGrid; ++sy)
           for (int sx = 0; sx < kGrid; ++sx) {
-            const float d = shape(x + (sx + 0.5f) * kStep, y + (sy + 0.5f) * kStep);
+            const float d = shape((x + (sx + 0.5f) * kStep) * unit_, (y + (sy + 0.5f) * kStep) * unit_) / unit_;
             cover += std::clamp(0.5f - d / kStep, 0.f, 1.f);
           }
         cover /= kGrid * kGrid;
-        if (cover > 0.002f) apply(&px_[(y * kSize + x) * 4], cover);
+        if (cover > 0.002f) apply(&px_[(y * size_ + x) * 4], cover);
       }
   }
 
-  std::vector<float> px_ = std::vector<float>(kSize * kSize * 4, 0.f);  // premultiplied RGBA
+  int size_;
+  float unit_;                                                    // 16-pixel units per pixel
+  std::vector<float> px_ = std::vector<float>(size_ * size_ * 4, 0.f);  // premultiplied RGBA
 };
 
 // --- palette ----------------------------------------------------------------
@@ -466,7 +474,7 @@ void DrawRecentDocuments(Canvas& c) {
 
 }  // namespace
 
-std::vector<fw::Image> BuiltinMenuImages() {
+std::vector<fw::Image> BuiltinMenuImages(int largerSize) {
   using Draw = void (*)(Canvas&);
   static const Draw kDraw[] = {
       DrawComputer,       DrawLinkGroup,
@@ -487,9 +495,19 @@ std::vector<fw::Image> BuiltinMenuImages() {
   std::vector<fw::Image> images;
   images.reserve(std::size(kDraw));
   for (Draw draw : kDraw) {
+    fw::Image image;
     Canvas canvas;
     draw(canvas);
-    images.push_back(canvas.Image());
+    canvas.Pixels(image.argb.data());
+    // Only the one size asked for: drawing costs start-up time.
+    if (largerSize > kSize) {
+      Canvas larger(largerSize);
+      draw(larger);
+      fw::Image::Rendition r{largerSize, std::vector<uint32_t>(static_cast<size_t>(largerSize) * largerSize)};
+      larger.Pixels(r.argb.data());
+      image.renditions.push_back(std::move(r));
+    }
+    images.push_back(std::move(image));
   }
   return images;
 }

@@ -35,5 +35,6 @@ enum MenuImage : int {
   kBuiltinImageCount = 24,
 };
 
-// One image per role, in MenuImage order.
-std::vector<fw::Image> BuiltinMenuImages();
+// One image per role, in MenuImage order; with a larger size (the screen's
+// small-icon size above 96 DPI), each also drawn again at that size.
+std::vector<fw::Image> BuiltinMenuImages(int largerSize = 0);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "framework/dpi.h"
 #include "main/main_form.h"
 
 namespace {
@@ -109,8 +110,8 @@ void TMainForm::BlackWhiteDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, 
 void TMainForm::MeasureThemedItem(fw::MeasureItemArgs& args) {
   args.defaultMeasure = false;
   if (args.item.IsSeparator()) return;  // keeps the menu's own 12 (14 with a label) pixels
-  args.height = 22;
-  args.width += 32;
+  args.height = fw::ScaleToDpi(22, args.dpi);
+  args.width += fw::ScaleToDpi(32, args.dpi);
   if (args.maxWidth > 0) args.width = std::min(args.width, args.maxWidth);
 }
 
@@ -119,6 +120,8 @@ void TMainForm::DrawThemedItem(fw::DrawItemArgs& args, const MenuTheme& theme) {
   fw::Canvas& canvas = args.canvas;
   const fw::Rect r = args.rect;
   const int right = r.left + r.width;
+  // The layout is in pixels at 96 DPI; one-pixel lines and frames stay one pixel.
+  const auto px = [dpi = args.dpi](int v) { return fw::ScaleToDpi(v, dpi); };
   args.defaultDraw = false;
 
   if (item.IsSeparator()) {
@@ -128,9 +131,9 @@ void TMainForm::DrawThemedItem(fw::DrawItemArgs& args, const MenuTheme& theme) {
     const int w = canvas.TextExtent(item.Hint).x;
     if (!item.Hint.empty()) {
       canvas.BrushClear = true;
-      canvas.DrawText(item.Hint, {right - w - 15, r.top, w + 15, r.height}, 0);
+      canvas.DrawText(item.Hint, {right - w - px(15), r.top, w + px(15), r.height}, 0);
     }
-    canvas.FillRect({r.left, r.top + r.height / 2, right - w - 20 - r.left, 1}, theme.SelFrameColor);
+    canvas.FillRect({r.left, r.top + r.height / 2, right - w - px(20) - r.left, 1}, theme.SelFrameColor);
     return;
   }
 
@@ -140,16 +143,16 @@ void TMainForm::DrawThemedItem(fw::DrawItemArgs& args, const MenuTheme& theme) {
   if (args.state & fw::kOdsSelected) {
     canvas.FrameRect(r, theme.SelFrameColor);
     // The ring between frame and gradient is left as it was.
-    text = Inset(r, 2);
+    text = Inset(r, px(2));
     PaintGradient(canvas, text, theme.SelGradient, theme.SelStartColor, theme.SelEndColor);
     if (checked) canvas.FrameRect(text, theme.CheckFrameColor);
-    indent = 36;  // 2 + 36: the text starts where an unselected item's does
+    indent = px(38) - px(2);  // the text starts where an unselected item's does
     canvas.Font.bold = true;
     canvas.Font.color = theme.SelTextColor;
   } else {
     PaintGradient(canvas, r, theme.BackGradient, theme.BackStartColor, theme.BackEndColor);
-    if (checked) canvas.FrameRect(Inset(r, 2), theme.CheckFrameColor);
-    indent = 38;
+    if (checked) canvas.FrameRect(Inset(r, px(2)), theme.CheckFrameColor);
+    indent = px(38);
     canvas.Font.color = theme.TextColor;
   }
   text.left += indent;
@@ -167,8 +170,10 @@ void TMainForm::DrawThemedItem(fw::DrawItemArgs& args, const MenuTheme& theme) {
 
   // Drawn enabled even for a disabled item, and after the text.
   if (args.images && item.ImageIndex != -1)
-    if (const fw::Image* image = args.images->Get(item.ImageIndex))
-      canvas.DrawImage(r.left + 11, r.top + (r.height - fw::Image::kSize) / 2, *image);
+    if (const fw::Image* image = args.images->Get(item.ImageIndex)) {
+      const int size = fw::SmallIconSize(args.dpi);
+      canvas.DrawImage(r.left + px(11), r.top + (r.height - size) / 2, *image, size);
+    }
 }
 
 void TMainForm::PaintGradient(fw::Canvas& canvas, const fw::Rect& rect, int direction,
