@@ -109,7 +109,17 @@ std::optional<fw::Image> ShellIconPixels(const std::wstring& path, UINT flags) {
   DWORD_PTR list = SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, flags);
   Icon icon(info.hIcon);
   if (!list || !icon) return std::nullopt;
-  return IconPixels(icon.Get());
+  // At a high DPI the shell's small icon is larger than 16: kept at its size too.
+  return IconPixels(icon.Get(), fw::SmallIconSize(SystemDpi()));
+}
+
+std::optional<fw::Image> ShellSmallIconPixels(const std::wstring& path, bool linkOverlay) {
+  auto plain = ShellIconPixels(path, SHGFI_ICON | SHGFI_SMALLICON | SHGFI_SYSICONINDEX);
+  if (!linkOverlay || !plain) return plain;
+  // Wine's overlaid icon is the arrow alone; over the plain icon it is
+  // what the shell shows everywhere else.
+  auto overlaid = ShellIconPixels(path, SHGFI_ICON | SHGFI_SMALLICON | SHGFI_SYSICONINDEX | SHGFI_LINKOVERLAY);
+  return overlaid ? fw::Over(*overlaid, *plain) : plain;
 }
 
 // Type name, then the icon with the overlay for a shortcut, as LoadLinks
@@ -121,10 +131,7 @@ std::optional<fw::Image> ShellSmallIconOf(const std::wstring& path) {
     typeInfo.szTypeName[ARRAYSIZE(typeInfo.szTypeName) - 1] = L'\0';
     shortcut = Narrow(typeInfo.szTypeName) == fw::Os::kShortcutTypeName;
   }
-  auto plain = ShellIconPixels(path, SHGFI_ICON | SHGFI_SMALLICON | SHGFI_SYSICONINDEX);
-  if (!shortcut || !plain) return plain;
-  auto overlaid = ShellIconPixels(path, SHGFI_ICON | SHGFI_SMALLICON | SHGFI_SYSICONINDEX | SHGFI_LINKOVERLAY);
-  return overlaid ? fw::Over(*overlaid, *plain) : plain;
+  return ShellSmallIconPixels(path, shortcut);
 }
 
 DWORD WINAPI IconWorkerThread(void* held) {
@@ -452,12 +459,7 @@ class Win32Os : public fw::Os {
   }
 
   std::optional<fw::Image> ShellSmallIcon(const std::string& path, bool linkOverlay) override {
-    auto plain = ShellIcon(path, SHGFI_ICON | SHGFI_SMALLICON | SHGFI_SYSICONINDEX);
-    if (!linkOverlay || !plain) return plain;
-    // Wine's overlaid icon is the arrow alone; over the plain icon it is
-    // what the shell shows everywhere else.
-    auto overlaid = ShellIcon(path, SHGFI_ICON | SHGFI_SMALLICON | SHGFI_SYSICONINDEX | SHGFI_LINKOVERLAY);
-    return overlaid ? fw::Over(*overlaid, *plain) : plain;
+    return ShellSmallIconPixels(Wide(path), linkOverlay);
   }
 
   std::unique_ptr<ShellIconWorker> StartShellIconWorker() override {
@@ -473,16 +475,6 @@ class Win32Os : public fw::Os {
     // slow the start-up they no longer hold up.
     SetThreadPriority(thread.Get(), THREAD_PRIORITY_BELOW_NORMAL);
     return std::make_unique<IconWorker>(shared);
-  }
-
-  static std::optional<fw::Image> ShellIcon(const std::string& path, UINT flags) {
-    SHFILEINFOW info{};
-    // The result is the system image list, which is not ours to destroy.
-    DWORD_PTR list = SHGetFileInfoW(Wide(path).c_str(), 0, &info, sizeof info, flags);
-    Icon icon(info.hIcon);
-    if (!list || !icon) return std::nullopt;
-    // At a high DPI the shell's small icon is larger than 16: kept at its size too.
-    return IconPixels(icon.Get(), fw::SmallIconSize(SystemDpi()));
   }
 
   std::optional<fw::Image> ExtractIconImage(const std::string& file, int index) override {
