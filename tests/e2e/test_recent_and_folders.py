@@ -44,10 +44,15 @@ def recent_value():
 
 
 def reg(*args):
-    """The prefix's own reg tool; its exit code."""
+    """The prefix's own reg tool; its exit code. What it said is printed when it fails."""
     s = bench.session()
-    return subprocess.run([s.wine, "reg", *args], env=s.env, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60).returncode
+    done = subprocess.run([s.wine, "reg", *args], env=s.env, stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=60)
+    if done.returncode != 0:
+        print("reg %s: exit %d: %s %s" % (" ".join(args), done.returncode,
+                                          done.stdout.decode("utf-8", "replace").strip(),
+                                          done.stderr.decode("utf-8", "replace").strip()[-2000:]))
+    return done.returncode
 
 
 def listing(folder):

@@ -590,7 +590,7 @@ TEST_F(Companion, ShowWindFormRefusesTitlesWindows1251CannotHold) {
 TEST_F(Companion, SplashIsABorderlessTopmostWindowThatClosesByItself) {
   HWND splash = nullptr;
   LONG_PTR style = 0, exStyle = 0;
-  RECT rect{};
+  RECT rect{}, area{};
   std::wstring title;
   RunScripted("ShowZastForm", {[&] {
                 splash = ThreadWindow(nullptr, L"StavloSplash");
@@ -598,6 +598,13 @@ TEST_F(Companion, SplashIsABorderlessTopmostWindowThatClosesByItself) {
                 style = GetWindowLongPtrW(splash, GWL_STYLE);
                 exStyle = GetWindowLongPtrW(splash, GWL_EXSTYLE);
                 GetWindowRect(splash, &rect);
+                // The work area of the splash's monitor, read with the
+                // rectangle. Once Wine's taskbar is up, the system-wide work
+                // area no longer agrees with the monitor's; Windows' agree.
+                MONITORINFO info{};
+                info.cbSize = sizeof(info);
+                if (GetMonitorInfoW(MonitorFromWindow(splash, MONITOR_DEFAULTTONEAREST), &info))
+                  area = info.rcWork;
                 title = TextOf(splash);
                 return true;
               }});
@@ -611,8 +618,6 @@ TEST_F(Companion, SplashIsABorderlessTopmostWindowThatClosesByItself) {
   EXPECT_EQ(rect.right - rect.left, MulDiv(360, dpi, 96));
   EXPECT_EQ(rect.bottom - rect.top, MulDiv(200, dpi, 96));
   // Centred on the work area.
-  RECT area{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
   EXPECT_LE(std::abs((rect.left + rect.right) - (area.left + area.right)), 2);
   EXPECT_LE(std::abs((rect.top + rect.bottom) - (area.top + area.bottom)), 2);
 }

@@ -17,6 +17,7 @@
 #include "framework/win32/dpi.h"
 #include "framework/win32/handles.h"
 #include "framework/win32/images.h"
+#include "framework/win32/popup_menus.h"
 #include "framework/win32/win32_application.h"
 #include "framework/win32/win32_platform.h"
 #include "main/main_form.h"
@@ -134,10 +135,17 @@ void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR id, DWORD) {
         if (GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r)) seen.height = r.bottom - r.top;
         MENUITEMINFOW mii{};
         mii.cbSize = sizeof(mii);
-        mii.fMask = MIIM_DATA | MIIM_BITMAP;
-        // A system-drawn item's data is the icon its image is drawn from.
-        if (GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &mii) && mii.hbmpItem == HBMMENU_CALLBACK)
-          seen.iconSide = win32::IconSide(reinterpret_cast<HICON>(mii.dwItemData));
+        mii.fMask = MIIM_ID | MIIM_DATA | MIIM_BITMAP;
+        // A system-drawn item's image is called back for: the size the menu is
+        // told is the size it is drawn at.
+        if (GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &mii) && mii.hbmpItem == HBMMENU_CALLBACK) {
+          MEASUREITEMSTRUCT asked{};
+          asked.CtlType = ODT_MENU;
+          asked.itemID = mii.wID;
+          asked.itemData = mii.dwItemData;
+          if (win32::MeasureMenuItem(reinterpret_cast<LPARAM>(&asked)) && asked.itemWidth == asked.itemHeight)
+            seen.iconSide = static_cast<int>(asked.itemWidth);
+        }
         g_seen.push_back(seen);
       }
   EndMenu();
@@ -182,7 +190,7 @@ TEST_F(HighDpi, MenuItemsAreOneAndAHalfTimesTallWithIconsMadeAt24Pixels) {
       EXPECT_EQ(g_seen[1].height, 33);
       EXPECT_EQ(dpis, (std::vector<int>{kDpi, kDpi}));
     } else {
-      EXPECT_EQ(g_seen[0].iconSide, 24) << "the icon handed to the item";
+      EXPECT_EQ(g_seen[0].iconSide, 24) << "the image the item is drawn with";
       EXPECT_GE(g_seen[0].height, 24) << "the icon fits its item";
     }
     EXPECT_EQ(win32::LiveHandles().Total(), before);
