@@ -16,6 +16,8 @@ std::optional<std::string> Utf8ToCp1251(const std::string& utf8);
 // Russian which text cannot be kept, when there is no Windows-1251 form.
 std::string Utf8ToCp1251ForStorage(const std::string& utf8);
 std::string Cp1251ToUtf8(const std::string& cp1251);
+// One code point, appended as UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
 
 // a..z only, as the program folds executable names.
 std::string AsciiUpper(std::string s);

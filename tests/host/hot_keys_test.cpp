@@ -400,7 +400,9 @@ TEST_F(ComponentHotKeys, ComponentsMoveOnlyWithinTheirGroup) {
     for (int i = 0; i < Component("Windows").Count(); ++i) after.push_back(Component("Windows").Item(i).Text);
     EXPECT_EQ(after, c.windowsOrder.empty() ? before : c.windowsOrder);
     ASSERT_EQ(dialogs.shown.size(), c.box ? 1u : 0u);
-    if (c.box) EXPECT_EQ(dialogs.shown[0].text, acrossGroups);
+    if (c.box) {
+      EXPECT_EQ(dialogs.shown[0].text, acrossGroups);
+    }
     form.reset();
   }
 }

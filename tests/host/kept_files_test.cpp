@@ -123,7 +123,9 @@ TEST_F(KeptFiles, DamagedLinksFileIsMovedAsideOnceAndWhatWasReadIsKept) {
     fresh.Ini("[View]\r\nWhatsNew=No\r\nCheckLinks=No\r\n");
     TMainForm& f = fresh.StartAndSettle();
     const std::vector<std::string> read = Texts(f.LinksTree);
-    if (!row.read.empty()) EXPECT_EQ(read, row.read);
+    if (!row.read.empty()) {
+      EXPECT_EQ(read, row.read);
+    }
     ASSERT_EQ(fresh.dialogs.shown.size(), 1u);
     EXPECT_EQ(fresh.dialogs.shown[0].kind, fw::MsgKind::Error);
     const std::string& text = fresh.dialogs.shown[0].text;
