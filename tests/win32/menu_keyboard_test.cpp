@@ -121,6 +121,16 @@ void CALLBACK GiveUp(HWND, UINT, UINT_PTR id, DWORD) {
   EndMenu();
 }
 
+// Pops the menu up and types the keys into it, a key at a time, as a user
+// does; the menu is closed if the keys leave it open.
+void PopupAndType(fw::PopupMenu& menu, const std::vector<UINT>& keys) {
+  g_keys = keys;
+  SetTimer(nullptr, 0, 300, &TypeKeys);
+  const UINT_PTR giveUp = SetTimer(nullptr, 0, 5000, &GiveUp);
+  menu.Popup({200, 150});
+  KillTimer(nullptr, giveUp);
+}
+
 BOOL CALLBACK CountVisible(HWND hwnd, LPARAM counter) {
   if (IsWindowVisible(hwnd)) ++*reinterpret_cast<int*>(counter);
   return TRUE;
@@ -162,11 +172,7 @@ TEST(MenuKeyboard, KeysReachTheMenuWithAnotherProgramInFrontAndGoBackAfter) {
     const int handles = win32::LiveHandles().Total();
     const int windows = VisibleWindowsOfThisThread();
     chosen.clear();
-    g_keys = row.keys;
-    SetTimer(nullptr, 0, 300, &TypeKeys);
-    const UINT_PTR giveUp = SetTimer(nullptr, 0, 5000, &GiveUp);
-    menu.Popup({200, 150});
-    KillTimer(nullptr, giveUp);
+    PopupAndType(menu, row.keys);
 
     EXPECT_EQ(chosen, row.chosen) << "the keys did not reach the menu";
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == front.Get(); }, 3000))
@@ -235,11 +241,7 @@ TEST(MenuKeyboard, TypedLettersSelectOrChooseItemsWithAnotherProgramInFront) {
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == front.Get(); }, 3000))
         << "the other program's window did not come to the front";
     chosen.clear();
-    g_keys = row.keys;
-    SetTimer(nullptr, 0, 300, &TypeKeys);
-    const UINT_PTR giveUp = SetTimer(nullptr, 0, 5000, &GiveUp);
-    menu.Popup({200, 150});
-    KillTimer(nullptr, giveUp);
+    PopupAndType(menu, row.keys);
     EXPECT_EQ(chosen, row.chosen);
   }
 }
