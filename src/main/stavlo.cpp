@@ -4,6 +4,7 @@
 #include "main/main_form.h"
 
 int main() {
+  if (win32::IsShellIconServer()) return win32::RunShellIconServer();
   win32::Win32Platform platform(&SetHook);
   return StavloMain(platform.Get());
 }

@@ -370,6 +370,8 @@ int Drive() {
 }  // namespace
 
 int main() {
+  // The program's icon worker starts this program again as its icon helper.
+  if (win32::IsShellIconServer()) return win32::RunShellIconServer();
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   const bool measure = argv && argc == 3 && std::wstring(argv[1]) == L"--measure";

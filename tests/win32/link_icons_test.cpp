@@ -3,6 +3,7 @@
 // saved, whenever the icons come, and nothing is left holding a handle.
 #include <windows.h>
 #include <objbase.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "formats/shell_link.h"
 #include "formats/tree_file.h"
 #include "framework/win32/handles.h"
+#include "framework/win32/shell_icons.h"
 #include "framework/win32/win32_platform.h"
 #include "main/main_form.h"
 #include "test_support.h"
@@ -111,6 +113,76 @@ TEST(LinkIconsOnTheSystem, ThousandLinksWrittenBackByOkAreByteIdentical) {
   for (const std::wstring& lnk : shortcuts) DeleteFileW(lnk.c_str());
   for (const wchar_t* f : {L"Data\\links.dat", L"Data\\folders.dat", L"Data\\comp.dat", L"stavlo.ini"})
     DeleteFileW((program + f).c_str());
+  RemoveDirectoryW((program + L"Data").c_str());
+  CoUninitialize();
+}
+
+// Processes this one has started that are still running.
+int RunningChildren() {
+  win32::KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  int children = 0;
+  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry))
+    children += entry.th32ParentProcessID == GetCurrentProcessId() && entry.th32ProcessID != GetCurrentProcessId();
+  return children;
+}
+
+// The shell's icons come from a helper process, so its image lists (megabytes,
+// never freed) are not this one's; the helper ends once they have all come.
+// Each icon is the one the shell gives here, arrow and all.
+TEST(LinkIconsOnTheSystem, IconsComeFromAHelperThatEndsOnceTheyHaveCome) {
+  ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+  const std::wstring program = ExeFolder();
+  CreateDirectoryW((program + L"Data").c_str(), nullptr);
+  ASSERT_TRUE(test_support::WriteBytes(program + L"stavlo.ini",
+                                       "[View]\r\nWhatsNew=No\r\nLogo=No\r\nCheckLinks=No\r\n"));
+  wchar_t system[MAX_PATH] = L"", windows[MAX_PATH] = L"";
+  GetSystemDirectoryW(system, MAX_PATH);
+  GetWindowsDirectoryW(windows, MAX_PATH);
+  const std::vector<std::string> targets = {Narrow(system) + "\\notepad.exe", Narrow(windows) + "\\regedit.exe"};
+  std::vector<formats::TreeNodeData> roots;
+  std::vector<std::wstring> shortcuts;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const std::string text = "Помощник " + std::to_string(i);
+    shortcuts.push_back(program + L"Data\\" + win32::Wide(text) + L".lnk");
+    formats::ShellLinkData d;
+    d.target = targets[i];
+    ASSERT_TRUE(test_support::WriteBytes(shortcuts.back(), *formats::EncodeShellLink(d)));
+    roots.push_back(Node(text, "ProgLink", targets[i], 24 + static_cast<int>(i)));
+  }
+  ASSERT_TRUE(test_support::WriteBytes(program + L"Data\\links.dat", formats::EncodeTree(roots)));
+  ASSERT_EQ(RunningChildren(), 0);
+
+  {
+    win32::Win32Platform platform{nullptr};
+    TMainForm form(platform.Get());
+    bool helperSeen = false;
+    const DWORD start = GetTickCount();
+    while (form.linkIcons.Waiting() && GetTickCount() - start < 20000) {
+      helperSeen |= RunningChildren() > 0;
+      platform.Get().app.Delay(20);
+    }
+    ASSERT_FALSE(form.linkIcons.Waiting()) << "the icons did not come in 20 s";
+    EXPECT_TRUE(helperSeen) << "no helper process was seen asking the shell";
+    for (size_t i = 0; i < shortcuts.size(); ++i) {
+      SCOPED_TRACE(Narrow(shortcuts[i]));
+      const fw::Image* got = form.MenuImages.Get(24 + static_cast<int>(i));
+      ASSERT_NE(got, nullptr);
+      auto expected = win32::ShellSmallIconPixels(shortcuts[i], true);
+      ASSERT_TRUE(expected.has_value());
+      EXPECT_EQ(got->argb, expected->argb);
+      ASSERT_EQ(got->renditions.size(), expected->renditions.size());
+      for (size_t k = 0; k < got->renditions.size(); ++k) EXPECT_EQ(got->renditions[k].argb, expected->renditions[k].argb);
+    }
+    // Ended once nothing is awaited, without waiting for the program's exit.
+    const DWORD ended = GetTickCount();
+    while (RunningChildren() > 0 && GetTickCount() - ended < 2000) platform.Get().app.Delay(20);
+    EXPECT_EQ(RunningChildren(), 0) << "the helper outlived its work";
+  }
+
+  for (const std::wstring& lnk : shortcuts) DeleteFileW(lnk.c_str());
+  for (const wchar_t* f : {L"Data\\links.dat", L"stavlo.ini"}) DeleteFileW((program + f).c_str());
   RemoveDirectoryW((program + L"Data").c_str());
   CoUninitialize();
 }

@@ -24,6 +24,7 @@
 #include "framework/win32/dpi.h"
 #include "framework/win32/icon_pixels.h"
 #include "framework/win32/images.h"
+#include "framework/win32/shell_icons.h"
 #include "framework/win32/win32_application.h"
 #include "framework/win32/win32_platform.h"
 
@@ -89,115 +90,6 @@ DWORD WINAPI AskPathThread(void* held) {
   ::SetErrorMode(old);
   return 0;
 }
-
-// The shell icon worker's state, held by the worker object and by its thread:
-// whichever lets go last frees it, so a call stuck in the shell outlives us.
-struct IconQuestions {
-  SRWLOCK lock = SRWLOCK_INIT;
-  CONDITION_VARIABLE wake = CONDITION_VARIABLE_INIT;
-  std::vector<std::pair<uint64_t, std::wstring>> waiting;  // front first
-  size_t next = 0;
-  std::vector<fw::Os::ShellIconAnswer> done;
-  std::optional<uint64_t> busy;
-  DWORD busySince = 0;
-  bool stop = false;
-};
-
-std::optional<fw::Image> ShellIconPixels(const std::wstring& path, UINT flags) {
-  SHFILEINFOW info{};
-  // The result is the system image list, which is not ours to destroy.
-  DWORD_PTR list = SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, flags);
-  Icon icon(info.hIcon);
-  if (!list || !icon) return std::nullopt;
-  // At a high DPI the shell's small icon is larger than 16: kept at its size too.
-  return IconPixels(icon.Get(), fw::SmallIconSize(SystemDpi()));
-}
-
-std::optional<fw::Image> ShellSmallIconPixels(const std::wstring& path, bool linkOverlay) {
-  auto plain = ShellIconPixels(path, SHGFI_ICON | SHGFI_SMALLICON | SHGFI_SYSICONINDEX);
-  if (!linkOverlay || !plain) return plain;
-  // Wine's overlaid icon is the arrow alone; over the plain icon it is
-  // what the shell shows everywhere else.
-  auto overlaid = ShellIconPixels(path, SHGFI_ICON | SHGFI_SMALLICON | SHGFI_SYSICONINDEX | SHGFI_LINKOVERLAY);
-  return overlaid ? fw::Over(*overlaid, *plain) : plain;
-}
-
-// Type name, then the icon with the overlay for a shortcut, as LoadLinks
-// asked on its own thread before.
-std::optional<fw::Image> ShellSmallIconOf(const std::wstring& path) {
-  SHFILEINFOW typeInfo{};
-  bool shortcut = false;
-  if (SHGetFileInfoW(path.c_str(), 0, &typeInfo, sizeof typeInfo, SHGFI_TYPENAME)) {
-    typeInfo.szTypeName[ARRAYSIZE(typeInfo.szTypeName) - 1] = L'\0';
-    shortcut = Narrow(typeInfo.szTypeName) == fw::Os::kShortcutTypeName;
-  }
-  return ShellSmallIconPixels(path, shortcut);
-}
-
-DWORD WINAPI IconWorkerThread(void* held) {
-  std::unique_ptr<std::shared_ptr<IconQuestions>> q(static_cast<std::shared_ptr<IconQuestions>*>(held));
-  IconQuestions& s = **q;
-  const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
-  const UINT oldMode = ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  AcquireSRWLockExclusive(&s.lock);
-  for (;;) {
-    while (!s.stop && s.next == s.waiting.size()) SleepConditionVariableSRW(&s.wake, &s.lock, INFINITE, 0);
-    if (s.stop) break;
-    auto [id, path] = std::move(s.waiting[s.next++]);
-    s.busy = id;
-    s.busySince = GetTickCount();
-    ReleaseSRWLockExclusive(&s.lock);
-    std::optional<fw::Image> icon;
-    try {
-      icon = ShellSmallIconOf(path);
-    } catch (...) {
-    }
-    const DWORD took = GetTickCount() - s.busySince;
-    AcquireSRWLockExclusive(&s.lock);
-    s.busy.reset();
-    if (!s.stop) s.done.push_back({id, std::move(icon), took});
-  }
-  ReleaseSRWLockExclusive(&s.lock);
-  ::SetErrorMode(oldMode);
-  if (com) CoUninitialize();
-  return 0;
-}
-
-class IconWorker : public fw::Os::ShellIconWorker {
- public:
-  explicit IconWorker(std::shared_ptr<IconQuestions> s) : s_(std::move(s)) {}
-  ~IconWorker() override {
-    AcquireSRWLockExclusive(&s_->lock);
-    s_->stop = true;
-    s_->waiting.clear();
-    s_->done.clear();
-    ReleaseSRWLockExclusive(&s_->lock);
-    WakeConditionVariable(&s_->wake);
-  }
-  void Ask(uint64_t id, const std::string& path, uint32_t) override {
-    AcquireSRWLockExclusive(&s_->lock);
-    s_->waiting.emplace_back(id, Wide(path));
-    ReleaseSRWLockExclusive(&s_->lock);
-    WakeConditionVariable(&s_->wake);
-  }
-  Progress Poll(uint32_t) override {
-    Progress p;
-    AcquireSRWLockExclusive(&s_->lock);
-    p.answers.swap(s_->done);
-    p.busy = s_->busy;
-    p.busySince = s_->busySince;
-    // What was taken is not kept twice.
-    if (s_->next == s_->waiting.size()) {
-      s_->waiting.clear();
-      s_->next = 0;
-    }
-    ReleaseSRWLockExclusive(&s_->lock);
-    return p;
-  }
-
- private:
-  std::shared_ptr<IconQuestions> s_;
-};
 
 // The folder dialog's own caption is set once it exists.
 int CALLBACK CaptionFolderDialog(HWND dialog, UINT msg, LPARAM, LPARAM caption) {
@@ -462,20 +354,7 @@ class Win32Os : public fw::Os {
     return ShellSmallIconPixels(Wide(path), linkOverlay);
   }
 
-  std::unique_ptr<ShellIconWorker> StartShellIconWorker() override {
-    auto shared = std::make_shared<IconQuestions>();
-    auto* held = new std::shared_ptr<IconQuestions>(shared);
-    KernelHandle thread(CreateThread(nullptr, 256 * 1024, &IconWorkerThread, held,
-                                     STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
-    if (!thread) {
-      delete held;
-      return nullptr;
-    }
-    // Icons are worth less than the user's clicks: a thousand of them must not
-    // slow the start-up they no longer hold up.
-    SetThreadPriority(thread.Get(), THREAD_PRIORITY_BELOW_NORMAL);
-    return std::make_unique<IconWorker>(shared);
-  }
+  std::unique_ptr<ShellIconWorker> StartShellIconWorker() override { return win32::StartShellIconWorker(); }
 
   std::optional<fw::Image> ExtractIconImage(const std::string& file, int index) override {
     HICON extracted = ExtractIconW(GetModuleHandleW(nullptr), Wide(file).c_str(), static_cast<UINT>(index));

@@ -22,6 +22,12 @@ class Win32Platform {
   std::unique_ptr<Impl> impl_;
 };
 
+// Whether this process was started as the program's shell icon helper: then
+// its entry point calls RunShellIconServer and nothing else.
+bool IsShellIconServer();
+// Answers the questions on standard input until it closes; the exit code.
+int RunShellIconServer();
+
 // Text conversions at the API.
 std::wstring Wide(const std::string& utf8);
 std::string Narrow(const std::wstring& wide);

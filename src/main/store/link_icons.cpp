@@ -10,10 +10,10 @@ LinkIconFetcher::LinkIconFetcher(fw::Application& app, fw::Os& os, fw::ImageList
 
 void LinkIconFetcher::Ask(int slot, const std::string& path) {
   if (!images_.Get(slot)) return;
-  if (!worker_) worker_ = os_.StartShellIconWorker();
-  if (!worker_) return;  // no thread: the placeholder stays
   asked_.push_back({nextId_++, slot, path});
-  worker_->Ask(asked_.back().id, path, app_.TickCount());
+  // A worker busy in the shell slows the loading that asks (under Wine by a
+  // few times): it starts, or is told, at the next tick of the timer.
+  if (worker_) worker_->Ask(asked_.back().id, path, app_.TickCount());
   timer_.SetEnabled(true);
 }
 
@@ -30,19 +30,18 @@ void LinkIconFetcher::ForgetAll() {
 }
 
 void LinkIconFetcher::Restart() {
-  // The stuck call keeps the old worker's thread; the rest go to a new one
-  // in their order.
+  // A stuck call keeps the old worker's thread; what is awaited goes to a new
+  // one in its order.
   worker_ = os_.StartShellIconWorker();
-  if (!worker_) {
-    ForgetAll();
-    return;
-  }
+  if (!worker_) return ForgetAll();  // no thread: the placeholders stay
   const uint32_t now = app_.TickCount();
   for (const Question& q : asked_) worker_->Ask(q.id, q.path, now);
 }
 
 void LinkIconFetcher::Poll() {
-  if (!worker_) return ForgetAll();
+  if (asked_.empty()) return ForgetAll();
+  if (!worker_) Restart();
+  if (!worker_) return;
   const uint32_t now = app_.TickCount();
   fw::Os::ShellIconWorker::Progress progress = worker_->Poll(now);
   for (const fw::Os::ShellIconAnswer& answer : progress.answers) {
