@@ -42,19 +42,33 @@ formats::TreeNodeData Node(const std::string& text, const std::string& d1, const
   return n;
 }
 
-TEST(LinkIconsOnTheSystem, ThousandLinksWrittenBackByOkAreByteIdentical) {
-  ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+// The test program's folder as a program folder with settings that keep the
+// start-up quiet; the caller removes what it made.
+std::wstring QuietProgramFolder() {
   const std::wstring program = ExeFolder();
   CreateDirectoryW((program + L"Data").c_str(), nullptr);
-  ASSERT_TRUE(test_support::WriteBytes(program + L"stavlo.ini",
-                                       "[View]\r\nWhatsNew=No\r\nLogo=No\r\nCheckLinks=No\r\n"));
+  test_support::WriteBytes(program + L"stavlo.ini", "[View]\r\nWhatsNew=No\r\nLogo=No\r\nCheckLinks=No\r\n");
+  return program;
+}
+
+std::string SystemProgram(const char* name) {
   wchar_t system[MAX_PATH] = L"";
   GetSystemDirectoryW(system, MAX_PATH);
+  return Narrow(system) + "\\" + name;
+}
+
+std::string WindowsProgram(const char* name) {
   wchar_t windows[MAX_PATH] = L"";
   GetWindowsDirectoryW(windows, MAX_PATH);
-  const std::vector<std::string> targets = {Narrow(system) + "\\notepad.exe", Narrow(windows) + "\\regedit.exe",
+  return Narrow(windows) + "\\" + name;
+}
+
+TEST(LinkIconsOnTheSystem, ThousandLinksWrittenBackByOkAreByteIdentical) {
+  ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+  const std::wstring program = QuietProgramFolder();
+  const std::vector<std::string> targets = {SystemProgram("notepad.exe"), WindowsProgram("regedit.exe"),
                                             "C:\\Нет такой папки\\программа.exe"};
-  ASSERT_NE(GetFileAttributesW((std::wstring(system) + L"\\notepad.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_NE(GetFileAttributesW(win32::Wide(targets[0]).c_str()), INVALID_FILE_ATTRIBUTES);
 
   // Groups of links after a few at the top, a separator now and then; the
   // indexes are those the program has always given: the link's own slot after
@@ -133,14 +147,8 @@ int RunningChildren() {
 // Each icon is the one the shell gives here, arrow and all.
 TEST(LinkIconsOnTheSystem, IconsComeFromAHelperThatEndsOnceTheyHaveCome) {
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-  const std::wstring program = ExeFolder();
-  CreateDirectoryW((program + L"Data").c_str(), nullptr);
-  ASSERT_TRUE(test_support::WriteBytes(program + L"stavlo.ini",
-                                       "[View]\r\nWhatsNew=No\r\nLogo=No\r\nCheckLinks=No\r\n"));
-  wchar_t system[MAX_PATH] = L"", windows[MAX_PATH] = L"";
-  GetSystemDirectoryW(system, MAX_PATH);
-  GetWindowsDirectoryW(windows, MAX_PATH);
-  const std::vector<std::string> targets = {Narrow(system) + "\\notepad.exe", Narrow(windows) + "\\regedit.exe"};
+  const std::wstring program = QuietProgramFolder();
+  const std::vector<std::string> targets = {SystemProgram("notepad.exe"), WindowsProgram("regedit.exe")};
   std::vector<formats::TreeNodeData> roots;
   std::vector<std::wstring> shortcuts;
   for (size_t i = 0; i < targets.size(); ++i) {
