@@ -376,6 +376,10 @@ int RunShellIconServer() {
   if (!in || in == INVALID_HANDLE_VALUE || !out || out == INVALID_HANDLE_VALUE) return 1;
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+  // The shell's first icon question makes its icon cache, which takes longer
+  // than a link's question may: that is the helper's start-up, done before
+  // it says it is up.
+  ShellSmallIconOf(ThisProgram());
   // An empty message first: up and listening.
   if (!WriteMessage(out, "", 0)) return 1;
   std::string question;
