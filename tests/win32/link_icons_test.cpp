@@ -196,3 +196,33 @@ TEST(LinkIconsOnTheSystem, IconsComeFromAHelperThatEndsOnceTheyHaveCome) {
 }
 
 }  // namespace
+
+namespace {
+
+// A helper slow to come up (a busy machine) is not a call stuck in the shell:
+// the clock of the first question starts when the helper is up, so the asker
+// never gives up the links one by one, restarting the helper each time.
+TEST(LinkIconsOnTheSystem, NoQuestionIsLateBeforeTheHelperIsUp) {
+  auto worker = win32::StartShellIconWorker();
+  ASSERT_NE(worker, nullptr);
+  const std::string path = SystemProgram("notepad.exe");
+  const uint32_t asked = GetTickCount();
+  worker->Ask(1, path, asked);
+  // Seen from far later than the asker's limit: no helper is up within the
+  // microseconds since it was started, so no clock may have run yet.
+  const uint32_t later = asked + 10 * LinkIconFetcher::kCallLimitMs;
+  fw::Os::ShellIconWorker::Progress p = worker->Poll(later);
+  if (p.busy) EXPECT_EQ(p.busySince, later) << "the question was timed from before the helper was up";
+  // And the answer still comes, from the helper once it is up.
+  std::vector<fw::Os::ShellIconAnswer> answers = p.answers;
+  const DWORD start = GetTickCount();
+  while (answers.empty() && GetTickCount() - start < 20000) {
+    Sleep(20);
+    for (auto& a : worker->Poll(GetTickCount()).answers) answers.push_back(std::move(a));
+  }
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].id, 1u);
+  EXPECT_TRUE(answers[0].icon.has_value());
+}
+
+}  // namespace

@@ -28,6 +28,8 @@ class FrontWindow {
   }
   HWND Get() const { return hwnd_; }
   void ComeToFront() { PostMessageW(hwnd_, kComeToFront, 0, 0); }
+  // Keys that reached this window, not the menu.
+  static inline volatile int keysHere = 0;
 
  private:
   static constexpr UINT kComeToFront = WM_APP + 7;
@@ -37,6 +39,7 @@ class FrontWindow {
       SetForegroundWindow(hwnd);
       return 0;
     }
+    if (msg == WM_KEYDOWN || msg == WM_CHAR) ++keysHere;
     if (msg == WM_CLOSE) {
       DestroyWindow(hwnd);
       return 0;
@@ -131,6 +134,23 @@ void PopupAndType(fw::PopupMenu& menu, const std::vector<UINT>& keys) {
   KillTimer(nullptr, giveUp);
 }
 
+// The other program's window comes to the front and stays there a while, as
+// it has before a user's gesture. Wine makes a window foreground again when the
+// X server's focus event for it arrives; on a busy machine the event of the
+// keyboard's return after the last menu could come after the next menu took
+// the keyboard, and take it away again.
+bool ComesAndStaysInFront(FrontWindow& front) {
+  DWORD since = GetTickCount();
+  front.ComeToFront();
+  return WaitFor([&] {
+    if (GetForegroundWindow() != front.Get()) {
+      if (GetTickCount() - since > 100) front.ComeToFront();
+      since = GetTickCount();
+    }
+    return GetTickCount() - since >= 500;
+  }, 5000);
+}
+
 BOOL CALLBACK CountVisible(HWND hwnd, LPARAM counter) {
   if (IsWindowVisible(hwnd)) ++*reinterpret_cast<int*>(counter);
   return TRUE;
@@ -166,15 +186,15 @@ TEST(MenuKeyboard, KeysReachTheMenuWithAnotherProgramInFrontAndGoBackAfter) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string("expected ") + (*row.chosen ? row.chosen : "nothing"));
-    front.ComeToFront();
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == front.Get(); }, 3000))
-        << "the other program's window did not come to the front";
+    ASSERT_TRUE(ComesAndStaysInFront(front)) << "the other program's window did not come to the front";
     const int handles = win32::LiveHandles().Total();
     const int windows = VisibleWindowsOfThisThread();
     chosen.clear();
+    FrontWindow::keysHere = 0;
     PopupAndType(menu, row.keys);
 
-    EXPECT_EQ(chosen, row.chosen) << "the keys did not reach the menu";
+    EXPECT_EQ(chosen, row.chosen) << "the keys did not reach the menu; " << FrontWindow::keysHere
+                                  << " went to the window in front";
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == front.Get(); }, 3000))
         << "the keyboard did not go back to the window in front; it is at " << GetForegroundWindow();
     EXPECT_EQ(VisibleWindowsOfThisThread(), windows) << "a window of the menu stays on screen";
@@ -237,12 +257,11 @@ TEST(MenuKeyboard, TypedLettersSelectOrChooseItemsWithAnotherProgramInFront) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string("expected ") + row.chosen);
-    front.ComeToFront();
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == front.Get(); }, 3000))
-        << "the other program's window did not come to the front";
+    ASSERT_TRUE(ComesAndStaysInFront(front)) << "the other program's window did not come to the front";
     chosen.clear();
+    FrontWindow::keysHere = 0;
     PopupAndType(menu, row.keys);
-    EXPECT_EQ(chosen, row.chosen);
+    EXPECT_EQ(chosen, row.chosen) << FrontWindow::keysHere << " keys went to the window in front";
   }
 }
 

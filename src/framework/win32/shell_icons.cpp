@@ -155,8 +155,10 @@ class HelperIconWorker : public fw::Os::ShellIconWorker {
     }
     SendAhead(now);
     // A helper that failed or died leaves its question busy, so the asker
-    // gives it up after its limit as it does a call stuck in the shell.
-    if (!inFlight_.empty()) {
+    // gives it up after its limit as it does a call stuck in the shell. Until
+    // it is up nothing is busy: its start has a limit of its own.
+    if (!ready_) {
+    } else if (!inFlight_.empty()) {
       p.busy = inFlight_.front();
     } else if (failed_ && !queue_.empty()) {
       p.busy = queue_.front().first;
