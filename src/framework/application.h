@@ -12,6 +12,7 @@ namespace fw {
 
 class Control;
 class Form;
+class ImageList;
 class MenuItem;
 class PopupMenu;
 class Timer;
@@ -46,6 +47,9 @@ class Application {
   virtual void RealizeForm(Form& form) = 0;
   virtual void DestroyForm(Form& form) = 0;
   virtual void ControlChanged(Control& control) = 0;
+  // Slots of the list have new pictures: the controls showing it show them.
+  // (A backend that draws from the list itself has nothing to do.)
+  virtual void ImagesChanged(const ImageList& images) { (void)images; }
   virtual void FocusControl(Control& control) = 0;
   virtual bool IsFocused(const Control& control) const = 0;
   // A point of a control's client area on the screen.

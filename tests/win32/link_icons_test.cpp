@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "formats/shell_link.h"
 #include "formats/tree_file.h"
 #include "framework/win32/handles.h"
+#include "framework/win32/icon_pixels.h"
+#include "framework/win32/win32_application.h"
 #include "framework/win32/shell_icons.h"
 #include "framework/win32/win32_platform.h"
 #include "main/main_form.h"
@@ -131,6 +134,30 @@ TEST(LinkIconsOnTheSystem, ThousandLinksWrittenBackByOkAreByteIdentical) {
   CoUninitialize();
 }
 
+// Two shortcuts to programs of the system as the first links, in slots 24 and 25.
+std::vector<std::wstring> TwoLinks(const std::wstring& program) {
+  const std::vector<std::string> targets = {SystemProgram("notepad.exe"), WindowsProgram("regedit.exe")};
+  std::vector<formats::TreeNodeData> roots;
+  std::vector<std::wstring> shortcuts;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const std::string text = "Помощник " + std::to_string(i);
+    shortcuts.push_back(program + L"Data\\" + win32::Wide(text) + L".lnk");
+    formats::ShellLinkData d;
+    d.target = targets[i];
+    EXPECT_TRUE(test_support::WriteBytes(shortcuts.back(), *formats::EncodeShellLink(d)));
+    roots.push_back(Node(text, "ProgLink", targets[i], 24 + static_cast<int>(i)));
+  }
+  EXPECT_TRUE(test_support::WriteBytes(program + L"Data\\links.dat", formats::EncodeTree(roots)));
+  return shortcuts;
+}
+
+void RemoveLinks(const std::wstring& program, const std::vector<std::wstring>& shortcuts) {
+  for (const std::wstring& lnk : shortcuts) DeleteFileW(lnk.c_str());
+  for (const wchar_t* f : {L"Data\\links.dat", L"Data\\folders.dat", L"Data\\comp.dat", L"stavlo.ini"})
+    DeleteFileW((program + f).c_str());
+  RemoveDirectoryW((program + L"Data").c_str());
+}
+
 // Processes this one has started that are still running.
 int RunningChildren() {
   win32::KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
@@ -148,18 +175,7 @@ int RunningChildren() {
 TEST(LinkIconsOnTheSystem, IconsComeFromAHelperThatEndsOnceTheyHaveCome) {
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
   const std::wstring program = QuietProgramFolder();
-  const std::vector<std::string> targets = {SystemProgram("notepad.exe"), WindowsProgram("regedit.exe")};
-  std::vector<formats::TreeNodeData> roots;
-  std::vector<std::wstring> shortcuts;
-  for (size_t i = 0; i < targets.size(); ++i) {
-    const std::string text = "Помощник " + std::to_string(i);
-    shortcuts.push_back(program + L"Data\\" + win32::Wide(text) + L".lnk");
-    formats::ShellLinkData d;
-    d.target = targets[i];
-    ASSERT_TRUE(test_support::WriteBytes(shortcuts.back(), *formats::EncodeShellLink(d)));
-    roots.push_back(Node(text, "ProgLink", targets[i], 24 + static_cast<int>(i)));
-  }
-  ASSERT_TRUE(test_support::WriteBytes(program + L"Data\\links.dat", formats::EncodeTree(roots)));
+  const std::vector<std::wstring> shortcuts = TwoLinks(program);
   ASSERT_EQ(RunningChildren(), 0);
 
   {
@@ -188,10 +204,50 @@ TEST(LinkIconsOnTheSystem, IconsComeFromAHelperThatEndsOnceTheyHaveCome) {
     while (RunningChildren() > 0 && GetTickCount() - ended < 2000) platform.Get().app.Delay(20);
     EXPECT_EQ(RunningChildren(), 0) << "the helper outlived its work";
   }
+  RemoveLinks(program, shortcuts);
+  CoUninitialize();
+}
 
-  for (const std::wstring& lnk : shortcuts) DeleteFileW(lnk.c_str());
-  for (const wchar_t* f : {L"Data\\links.dat", L"stavlo.ini"}) DeleteFileW((program + f).c_str());
-  RemoveDirectoryW((program + L"Data").c_str());
+// Icons that come while the options window is open show in its links tree
+// then, not at the next time the tree is filled.
+TEST(LinkIconsOnTheSystem, IconsThatComeWhileTheOptionsWindowIsOpenShowInItsTree) {
+  ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+  const std::wstring program = QuietProgramFolder();
+  const std::vector<std::wstring> shortcuts = TwoLinks(program);
+  {
+    win32::Win32Platform platform{nullptr};
+    TMainForm form(platform.Get());
+    // Open before the first icon, which is asked at a tick of the loop.
+    form.ShowOptionsWindow();
+    ASSERT_TRUE(form.linkIcons.Waiting());
+    HWND tree = win32::WindowOf(form.LinksTree);
+    ASSERT_TRUE(tree && IsWindowVisible(tree));
+    const DWORD start = GetTickCount();
+    while (form.linkIcons.Waiting() && GetTickCount() - start < 20000) platform.Get().app.Delay(20);
+    ASSERT_FALSE(form.linkIcons.Waiting()) << "the icons did not come in 20 s";
+    platform.Get().app.Delay(100);
+    auto list = reinterpret_cast<HIMAGELIST>(SendMessageW(tree, TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
+    ASSERT_TRUE(list);
+    for (size_t i = 0; i < shortcuts.size(); ++i) {
+      SCOPED_TRACE(Narrow(shortcuts[i]));
+      const int slot = 24 + static_cast<int>(i);
+      const fw::Image* came = form.MenuImages.Get(slot);
+      ASSERT_TRUE(came && came->argb != fw::Image{}.argb) << "no icon came from the shell";
+      win32::Icon shown(ImageList_GetIcon(list, slot, ILD_NORMAL));
+      auto pixels = win32::IconPixels(shown.Get());
+      ASSERT_TRUE(pixels.has_value());
+      int unlike = 0;
+      for (size_t k = 0; k < pixels->argb.size(); ++k) {
+        const uint32_t a = pixels->argb[k], b = came->argb[k];
+        for (int shift = 0; shift < 32; shift += 8)
+          unlike += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 4 &&
+                    (b >> 24) != 0;
+      }
+      EXPECT_EQ(unlike, 0) << "the tree does not show the icon that came";
+    }
+    form.Form.Hide();
+  }
+  RemoveLinks(program, shortcuts);
   CoUninitialize();
 }
 
@@ -212,7 +268,9 @@ TEST(LinkIconsOnTheSystem, NoQuestionIsLateBeforeTheHelperIsUp) {
   // microseconds since it was started, so no clock may have run yet.
   const uint32_t later = asked + 10 * LinkIconFetcher::kCallLimitMs;
   fw::Os::ShellIconWorker::Progress p = worker->Poll(later);
-  if (p.busy) EXPECT_EQ(p.busySince, later) << "the question was timed from before the helper was up";
+  if (p.busy) {
+    EXPECT_EQ(p.busySince, later) << "the question was timed from before the helper was up";
+  }
   // And the answer still comes, from the helper once it is up.
   std::vector<fw::Os::ShellIconAnswer> answers = p.answers;
   const DWORD start = GetTickCount();

@@ -405,6 +405,38 @@ TEST_F(OsIcons, ConversionKeepsAlphaMaskAndShrinksLargeIcons) {
   EXPECT_FALSE(win32::IconPixels(nullptr).has_value());
 }
 
+// A slot whose icon has not come yet holds an image all clear: drawn as an
+// icon or from an image list (as a tree draws it) it leaves what is under it.
+TEST_F(OsIcons, AnImageAllClearDrawsNothing) {
+  const fw::Image clear;
+  fw::ImageList images;
+  images.Add(clear);
+  win32::SystemImageList list = win32::MakeSystemImageList(images);
+  ASSERT_TRUE(list);
+  win32::Icon icon = win32::MakeIcon(clear);
+  ASSERT_TRUE(icon);
+  BITMAPINFO bi = win32::TopDownDib32(16, 16);
+  void* bits = nullptr;
+  win32::Bitmap target(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  win32::MemoryDc dc(CreateCompatibleDC(nullptr));
+  ASSERT_TRUE(target && bits && dc);
+  HGDIOBJ old = SelectObject(dc.Get(), target.Get());
+  for (const char* how : {"as an icon", "from an image list"}) {
+    SCOPED_TRACE(how);
+    auto* px = static_cast<uint32_t*>(bits);
+    std::fill_n(px, 256, 0x00FFFFFFu);
+    if (how[0] == 'a')
+      DrawIconEx(dc.Get(), 0, 0, icon.Get(), 16, 16, 0, nullptr, DI_NORMAL);
+    else
+      ImageList_Draw(list.Get(), 0, dc.Get(), 0, 0, ILD_NORMAL);
+    GdiFlush();
+    int changed = 0;
+    for (int i = 0; i < 256; ++i) changed += (px[i] & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_EQ(changed, 0) << "pixels drawn over white";
+  }
+  SelectObject(dc.Get(), old);
+}
+
 TEST_F(OsIcons, ShellSmallIconOfProgramsAndShortcuts) {
   auto exe = os.ShellSmallIcon(Narrow(notepad_), false);
   ASSERT_TRUE(exe.has_value());

@@ -892,6 +892,32 @@ void Win32Application::ControlChanged(fw::Control& control) {
   if (FormPeer* peer = PeerOf(control)) Sync(*peer, control);
 }
 
+namespace {
+
+// The trees and lists below c that show images.
+void InvalidateShowing(const fw::Control& c, const fw::ImageList& images) {
+  const bool shows = (c.Kind() == fw::ControlKind::TreeView && static_cast<const fw::TreeView&>(c).Images == &images) ||
+                     (c.Kind() == fw::ControlKind::ListView && static_cast<const fw::ListView&>(c).SmallImages == &images);
+  if (HWND hwnd = shows ? WindowOf(c) : nullptr) InvalidateRect(hwnd, nullptr, FALSE);
+  for (const fw::Control* child : c.Children()) InvalidateShowing(*child, images);
+}
+
+}  // namespace
+
+void Win32Application::ImagesChanged(const fw::ImageList& images) {
+  // Each form keeps its own copy of the list at its DPI; only copies already
+  // made are brought up to date, a form that has none makes it when it shows one.
+  EnumThreadWindows(threadId_, [](HWND hwnd, LPARAM lp) -> BOOL {
+    if (GetWindowLongPtrW(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&Win32Application::FormProc)) return TRUE;
+    auto* peer = reinterpret_cast<FormPeer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    const auto& list = *reinterpret_cast<const fw::ImageList*>(lp);
+    if (!peer || !peer->form || !peer->systemImages.count(&list)) return TRUE;
+    ImagesFor(*peer, &list);
+    InvalidateShowing(*peer->form, list);
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&images));
+}
+
 void Win32Application::DestroyForm(fw::Form& form) {
   auto* peer = fw::PeerAs<FormPeer>(form.peer);
   if (!peer) return;

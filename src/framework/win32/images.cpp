@@ -1,5 +1,6 @@
 #include "framework/win32/images.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +27,18 @@ HBITMAP MakeDib(const uint32_t* argb, int size) {
   // BGRA in memory is 0xAARRGGBB as a little-endian word.
   std::memcpy(bits, argb, sizeof(uint32_t) * size * size);
   return bmp;
+}
+
+// The AND mask from the alpha: clear where a pixel is. The system draws by the
+// alpha and passes the mask by, but for an image all clear (a placeholder),
+// which it takes for one without alpha and draws by the mask.
+HBITMAP MakeMask(const uint32_t* argb, int size) {
+  const int stride = (size + 15) / 16 * 2;  // rows of whole 16-bit words
+  std::vector<uint8_t> bits(static_cast<size_t>(stride) * size, 0);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      if ((argb[y * size + x] >> 24) == 0) bits[static_cast<size_t>(y) * stride + x / 8] |= 0x80 >> (x % 8);
+  return CreateBitmap(size, size, 1, 1, bits.data());
 }
 
 }  // namespace
@@ -55,7 +68,7 @@ Icon MakeIcon(const fw::Image& image, int size) {
   const fw::Image::Rendition* rendition = size == fw::Image::kSize ? nullptr : image.RenditionOf(size);
   const int side = rendition ? size : fw::Image::kSize;
   Bitmap color(MakeDib(rendition ? rendition->argb.data() : image.argb.data(), side));
-  Bitmap mask(CreateBitmap(side, side, 1, 1, nullptr));
+  Bitmap mask(MakeMask(rendition ? rendition->argb.data() : image.argb.data(), side));
   if (!color || !mask) return Icon();
   ICONINFO info{};
   info.fIcon = TRUE;

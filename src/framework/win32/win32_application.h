@@ -29,6 +29,7 @@ class Win32Application : public fw::Application {
   void RealizeForm(fw::Form& form) override;
   void DestroyForm(fw::Form& form) override;
   void ControlChanged(fw::Control& control) override;
+  void ImagesChanged(const fw::ImageList& images) override;
   void FocusControl(fw::Control& control) override;
   bool IsFocused(const fw::Control& control) const override;
   fw::Point ScreenPointOf(fw::Control& control, fw::Point client) override;

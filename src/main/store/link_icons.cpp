@@ -44,12 +44,15 @@ void LinkIconFetcher::Poll() {
   if (!worker_) return;
   const uint32_t now = app_.TickCount();
   fw::Os::ShellIconWorker::Progress progress = worker_->Poll(now);
+  bool arrived = false;
   for (const fw::Os::ShellIconAnswer& answer : progress.answers) {
     auto it = std::find_if(asked_.begin(), asked_.end(), [&](const Question& q) { return q.id == answer.id; });
     if (it == asked_.end()) continue;  // forgotten meanwhile
-    if (answer.icon && answer.tookMs <= kCallLimitMs) images_.Set(it->slot, *answer.icon);
+    if (answer.icon && answer.tookMs <= kCallLimitMs) arrived |= images_.Set(it->slot, *answer.icon);
     asked_.erase(it);
   }
+  // An options window open meanwhile shows them at once.
+  if (arrived) app_.ImagesChanged(images_);
   if (progress.busy && now - progress.busySince > kCallLimitMs) {
     auto it = std::find_if(asked_.begin(), asked_.end(), [&](const Question& q) { return q.id == *progress.busy; });
     if (it != asked_.end()) asked_.erase(it);
