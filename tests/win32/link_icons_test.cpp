@@ -281,6 +281,12 @@ TEST(LinkIconsOnTheSystem, NoQuestionIsLateBeforeTheHelperIsUp) {
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].id, 1u);
   EXPECT_TRUE(answers[0].icon.has_value());
+  // The shortcut the helper came up on is gone again.
+  wchar_t temp[MAX_PATH + 1] = L"";
+  ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
+  WIN32_FIND_DATAW found{};
+  win32::FindHandle left(FindFirstFileW((std::wstring(temp) + L"stavlo-icons-*.lnk").c_str(), &found));
+  EXPECT_FALSE(left) << Narrow(found.cFileName) << " was left in the temporary folder";
 }
 
 }  // namespace

@@ -871,7 +871,10 @@ void Win32Application::Sync(FormPeer& peer, fw::Control& c) {
         if (!peer.checkBoxImages) peer.checkBoxImages = MakeCheckBoxImages(fw::SmallIconSize(peer.dpi));
         if (reinterpret_cast<HIMAGELIST>(SendMessageW(hwnd, TVM_GETIMAGELIST, TVSIL_STATE, 0)) != peer.checkBoxImages.Get())
           SendMessageW(hwnd, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(peer.checkBoxImages.Get()));
-        HIMAGELIST images = ImagesFor(peer, view.Images);
+        // The window's copy of the pictures (a kilobyte a link) is made when
+        // it is first shown: a program that runs all day in the tray never makes it.
+        const bool made = view.Images && peer.systemImages.count(view.Images);
+        HIMAGELIST images = made || IsWindowVisible(peer.hwnd) ? ImagesFor(peer, view.Images) : nullptr;
         if (reinterpret_cast<HIMAGELIST>(SendMessageW(hwnd, TVM_GETIMAGELIST, TVSIL_NORMAL, 0)) != images)
           SendMessageW(hwnd, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
         FillTree(peer, hwnd, view);
@@ -905,17 +908,19 @@ void InvalidateShowing(const fw::Control& c, const fw::ImageList& images) {
 }  // namespace
 
 void Win32Application::ImagesChanged(const fw::ImageList& images) {
+  EnumThreadWindows(threadId_, &Win32Application::RefreshImages, reinterpret_cast<LPARAM>(&images));
+}
+
+BOOL CALLBACK Win32Application::RefreshImages(HWND hwnd, LPARAM imageList) {
+  if (GetWindowLongPtrW(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&Win32Application::FormProc)) return TRUE;
+  auto* peer = reinterpret_cast<FormPeer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  const auto& images = *reinterpret_cast<const fw::ImageList*>(imageList);
   // Each form keeps its own copy of the list at its DPI; only copies already
   // made are brought up to date, a form that has none makes it when it shows one.
-  EnumThreadWindows(threadId_, [](HWND hwnd, LPARAM lp) -> BOOL {
-    if (GetWindowLongPtrW(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&Win32Application::FormProc)) return TRUE;
-    auto* peer = reinterpret_cast<FormPeer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    const auto& list = *reinterpret_cast<const fw::ImageList*>(lp);
-    if (!peer || !peer->form || !peer->systemImages.count(&list)) return TRUE;
-    ImagesFor(*peer, &list);
-    InvalidateShowing(*peer->form, list);
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&images));
+  if (!peer || !peer->form || !peer->systemImages.count(&images)) return TRUE;
+  ImagesFor(*peer, &images);
+  InvalidateShowing(*peer->form, images);
+  return TRUE;
 }
 
 void Win32Application::DestroyForm(fw::Form& form) {

@@ -46,6 +46,16 @@ std::string Narrow(const std::wstring& wide) {
   return out;
 }
 
+std::wstring ProgramPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) return path.substr(0, n);
+    path.resize(path.size() * 2);
+  }
+}
+
 namespace {
 
 // Borrowed windows cross the framework as fw::WindowRef.
@@ -213,12 +223,7 @@ class Win32Os : public fw::Os {
  public:
   explicit Win32Os(SetHookFunction setHook) : setHook_(setHook) {}
 
-  std::string ExecutablePath() override {
-    std::wstring buf(32768, L'\0');
-    DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-    buf.resize(n);
-    return Narrow(buf);
-  }
+  std::string ExecutablePath() override { return Narrow(ProgramPath()); }
 
   bool FileExists(const std::string& path) override {
     DWORD a = GetFileAttributesW(Wide(path).c_str());

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/shell_link.h"
 #include "framework/dpi.h"
 #include "framework/icon_wire.h"
 #include "framework/win32/dpi.h"
@@ -81,14 +82,30 @@ bool ReadMessage(HANDLE from, std::string& bytes, uint32_t limit) {
   return count == 0 || ReadAll(from, bytes.data(), count);
 }
 
-std::wstring ThisProgram() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) return path.substr(0, n);
-    path.resize(path.size() * 2);
+// The shell's first icon question makes its icon cache, and its first about a
+// shortcut loads what reads one: each takes longer than a link's question may.
+// That is the helper's start-up, done before it says it is up, on a shortcut
+// to this program made for it and removed again.
+void WarmUp() {
+  const std::wstring program = ProgramPath();
+  ShellSmallIconOf(program);
+  wchar_t temp[MAX_PATH + 1] = L"";
+  const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+  formats::ShellLinkData link;
+  link.target = Narrow(program);
+  const std::optional<std::string> bytes = formats::EncodeShellLink(link);
+  if (n == 0 || n > MAX_PATH || !bytes) return;
+  const std::wstring shortcut =
+      std::wstring(temp, n) + L"stavlo-icons-" + std::to_wstring(GetCurrentProcessId()) + L".lnk";
+  {
+    KernelHandle file(CreateFileW(shortcut.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY,
+                                  nullptr));
+    if (!file) return;
+    const bool written = WriteAll(file.Get(), bytes->data(), static_cast<DWORD>(bytes->size()));
+    file.Reset();
+    if (written) ShellSmallIconOf(shortcut);
   }
+  DeleteFileW(shortcut.c_str());
 }
 
 // The links' icons asked of the helper process from this thread, without
@@ -98,7 +115,7 @@ std::wstring ThisProgram() {
 class HelperIconWorker : public fw::Os::ShellIconWorker {
  public:
   static std::unique_ptr<HelperIconWorker> Start() {
-    const std::wstring program = ThisProgram();
+    const std::wstring program = ProgramPath();
     if (program.empty()) return nullptr;
     // Only the helper's ends are inherited. A process started meanwhile by
     // another thread that inherits handles would keep them open; the
@@ -147,7 +164,7 @@ class HelperIconWorker : public fw::Os::ShellIconWorker {
     if (!failed_ && !ready_ && now - started_ > kStartLimitMs) failed_ = true;
     if (failed_ && !ready_) {
       // It never came up: the questions stay without icons.
-      for (uint64_t id : inFlight_) p.answers.push_back({id, std::nullopt, 0});
+      for (const Sent& q : inFlight_) p.answers.push_back({q.id, std::nullopt, 0});
       for (const auto& q : queue_) p.answers.push_back({q.first, std::nullopt, 0});
       inFlight_.clear();
       queue_.clear();
@@ -159,7 +176,7 @@ class HelperIconWorker : public fw::Os::ShellIconWorker {
     // it is up nothing is busy: its start has a limit of its own.
     if (!ready_) {
     } else if (!inFlight_.empty()) {
-      p.busy = inFlight_.front();
+      p.busy = inFlight_.front().id;
     } else if (failed_ && !queue_.empty()) {
       p.busy = queue_.front().first;
     }
@@ -186,9 +203,8 @@ class HelperIconWorker : public fw::Os::ShellIconWorker {
         break;
       }
       if (inFlight_.empty()) busySince_ = now;
-      inFlight_.push_back(queue_.front().first);
+      inFlight_.push_back({queue_.front().first, bytes + 4});
       inFlightBytes_ += bytes + 4;
-      sentBytes_.push_back(bytes + 4);
       queue_.pop_front();
     }
   }
@@ -235,10 +251,9 @@ class HelperIconWorker : public fw::Os::ShellIconWorker {
         failed_ = true;
         break;
       }
-      answers.push_back({inFlight_.front(), std::move(answer.icon), took});
+      answers.push_back({inFlight_.front().id, std::move(answer.icon), took});
+      inFlightBytes_ -= inFlight_.front().bytes;
       inFlight_.pop_front();
-      inFlightBytes_ -= sentBytes_.front();
-      sentBytes_.pop_front();
       busySince_ = now;
     }
     unread_.erase(0, used);
@@ -248,8 +263,11 @@ class HelperIconWorker : public fw::Os::ShellIconWorker {
   uint32_t started_ = 0, busySince_ = 0;
   bool ready_ = false, failed_ = false;
   std::deque<std::pair<uint64_t, std::wstring>> queue_;  // not yet sent
-  std::deque<uint64_t> inFlight_;                        // sent, in order
-  std::deque<uint32_t> sentBytes_;
+  struct Sent {
+    uint64_t id;
+    uint32_t bytes;  // in the pipe, length included
+  };
+  std::deque<Sent> inFlight_;  // sent, in order
   size_t inFlightBytes_ = 0;
   std::string unread_;
 };
@@ -378,10 +396,7 @@ int RunShellIconServer() {
   if (!in || in == INVALID_HANDLE_VALUE || !out || out == INVALID_HANDLE_VALUE) return 1;
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
-  // The shell's first icon question makes its icon cache, which takes longer
-  // than a link's question may: that is the helper's start-up, done before
-  // it says it is up.
-  ShellSmallIconOf(ThisProgram());
+  WarmUp();
   // An empty message first: up and listening.
   if (!WriteMessage(out, "", 0)) return 1;
   std::string question;

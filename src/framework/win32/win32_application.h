@@ -72,6 +72,8 @@ class Win32Application : public fw::Application {
   LRESULT FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK UtilityProc(HWND, UINT, WPARAM, LPARAM) noexcept;
   static LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM) noexcept;
+  // A form window of this thread brings its copy of a list up to date.
+  static BOOL CALLBACK RefreshImages(HWND hwnd, LPARAM imageList);
 
   const MSG* dispatching_ = nullptr;  // the queued message being dispatched
   DWORD threadId_;

@@ -2,6 +2,7 @@
 // The real backend: builds a platform over the system's windows and services.
 // Free of <windows.h> so that the program entry can stay so too.
 #include <memory>
+#include <string>
 
 #include "framework/image_list.h"
 #include "framework/platform.h"
@@ -27,6 +28,9 @@ class Win32Platform {
 bool IsShellIconServer();
 // Answers the questions on standard input until it closes; the exit code.
 int RunShellIconServer();
+
+// The running program's file: the path the system started it from.
+std::wstring ProgramPath();
 
 // Text conversions at the API.
 std::wstring Wide(const std::string& utf8);

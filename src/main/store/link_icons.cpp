@@ -30,8 +30,8 @@ void LinkIconFetcher::ForgetAll() {
 }
 
 void LinkIconFetcher::Restart() {
-  // A stuck call keeps the old worker's thread; what is awaited goes to a new
-  // one in its order.
+  // A stuck call is left to the old worker; what is awaited goes to a new one
+  // in its order.
   worker_ = os_.StartShellIconWorker();
   if (!worker_) return ForgetAll();  // no thread: the placeholders stay
   const uint32_t now = app_.TickCount();
