@@ -4,6 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace fw {
@@ -57,17 +60,20 @@ inline Image Over(const Image& top, const Image& bottom) {
   return out;
 }
 
+// Slots holding the same picture share one copy: a thousand links to
+// programs of one kind (or still waiting for their icons) keep one kilobyte,
+// not a thousand. A slot's picture is never changed in place, only replaced.
 class ImageList {
  public:
   int Add(const Image& image) {
-    images_.push_back(image);
+    images_.push_back(Shared(image));
     changed_.push_back(++generation_);
     return static_cast<int>(images_.size()) - 1;
   }
   // Puts another picture into a slot that exists; false when it does not.
   bool Set(int index, const Image& image) {
     if (index < 0 || index >= Count()) return false;
-    images_[index] = image;
+    images_[index] = Shared(image);
     changed_[index] = ++generation_;
     return true;
   }
@@ -86,7 +92,7 @@ class ImageList {
   }
   int Count() const { return static_cast<int>(images_.size()); }
   const Image* Get(int index) const {
-    return index >= 0 && index < Count() ? &images_[index] : nullptr;
+    return index >= 0 && index < Count() ? images_[index].get() : nullptr;
   }
   // Changes whenever the list does, so a backend knows when its cache is stale.
   uint64_t Generation() const { return generation_; }
@@ -98,8 +104,47 @@ class ImageList {
   bool ReshapedSince(uint64_t generation) const { return reshaped_ > generation; }
 
  private:
-  std::vector<Image> images_;
+  static bool Same(const Image& a, const Image& b) {
+    if (a.argb != b.argb || a.renditions.size() != b.renditions.size()) return false;
+    for (std::size_t i = 0; i < a.renditions.size(); ++i)
+      if (a.renditions[i].size != b.renditions[i].size || a.renditions[i].argb != b.renditions[i].argb) return false;
+    return true;
+  }
+  static uint64_t Fingerprint(const Image& image) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    auto mix = [&h](uint32_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (uint32_t px : image.argb) mix(px);
+    for (const Image::Rendition& r : image.renditions) {
+      mix(static_cast<uint32_t>(r.size));
+      for (uint32_t px : r.argb) mix(px);
+    }
+    return h;
+  }
+  std::shared_ptr<const Image> Shared(const Image& image) {
+    const uint64_t key = Fingerprint(image);
+    auto range = known_.equal_range(key);
+    for (auto it = range.first; it != range.second;) {
+      std::shared_ptr<const Image> held = it->second.lock();
+      if (!held) {
+        it = known_.erase(it);
+        continue;
+      }
+      if (Same(*held, image)) return held;
+      ++it;
+    }
+    auto made = std::make_shared<const Image>(image);
+    known_.emplace(key, made);
+    // Pictures no slot holds any more are let go from time to time.
+    if (known_.size() > 2 * images_.size() + 16) Prune();
+    return made;
+  }
+  void Prune() {
+    for (auto it = known_.begin(); it != known_.end();) it = it->second.expired() ? known_.erase(it) : std::next(it);
+  }
+
+  std::vector<std::shared_ptr<const Image>> images_;
   std::vector<uint64_t> changed_;  // generation of each slot's last change
+  std::unordered_multimap<uint64_t, std::weak_ptr<const Image>> known_;
   uint64_t generation_ = 0;
   uint64_t reshaped_ = 0;
 };

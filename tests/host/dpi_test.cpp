@@ -199,7 +199,9 @@ TEST(BuiltinPictures, TheProgramMakesThemForTheScreensDpi) {
       const fw::Image* image = f.MenuImages.Get(i);
       ASSERT_NE(image, nullptr);
       EXPECT_EQ(image->renditions.size(), dpi == 96 ? 0u : 1u) << i;
-      if (dpi != 96) EXPECT_NE(image->RenditionOf(fw::SmallIconSize(dpi)), nullptr) << i;
+      if (dpi != 96) {
+        EXPECT_NE(image->RenditionOf(fw::SmallIconSize(dpi)), nullptr) << i;
+      }
     }
   }
 }

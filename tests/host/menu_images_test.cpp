@@ -156,4 +156,34 @@ TEST(ImageListChanges, SlotsChangedSinceAGenerationAndReshaping) {
   EXPECT_TRUE(list.ChangedSince(0, recopied));
 }
 
+// Slots with the same picture hold one copy of it; replacing one slot's
+// picture leaves the others as they were.
+TEST(ImageListChanges, SlotsWithTheSamePictureShareItAndAreReplacedAlone) {
+  fw::ImageList list;
+  fw::Image green, hiDpi;
+  green.argb.fill(0xFF00FF00u);
+  hiDpi = green;
+  hiDpi.renditions.push_back({24, std::vector<uint32_t>(24 * 24, 0xFF00FF00u)});
+  const int a = list.Add(green), b = list.Add(fw::Image{}), c = list.Add(green), d = list.Add(hiDpi);
+  list.Set(b, green);
+  EXPECT_EQ(list.Get(a), list.Get(b));
+  EXPECT_EQ(list.Get(a), list.Get(c));
+  EXPECT_NE(list.Get(a), list.Get(d)) << "another rendition is another picture";
+
+  fw::Image red;
+  red.argb.fill(0xFFFF0000u);
+  list.Set(b, red);
+  EXPECT_EQ(list.Get(a)->argb, green.argb);
+  EXPECT_EQ(list.Get(c)->argb, green.argb);
+  EXPECT_EQ(list.Get(b)->argb, red.argb);
+  ASSERT_EQ(list.Get(d)->renditions.size(), 1u);
+
+  // A picture no slot holds any more is not handed out again as a stale copy.
+  list.Set(a, red);
+  list.Set(c, red);
+  for (int i = 0; i < 100; ++i) list.Set(b, i % 2 ? green : red);
+  EXPECT_EQ(list.Get(b)->argb, green.argb);
+  EXPECT_EQ(list.Get(a), list.Get(c));
+}
+
 }  // namespace
