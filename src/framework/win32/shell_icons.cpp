@@ -174,10 +174,9 @@ class HelperIconWorker : public fw::Os::ShellIconWorker {
     // A helper that failed or died leaves its question busy, so the asker
     // gives it up after its limit as it does a call stuck in the shell. Until
     // it is up nothing is busy: its start has a limit of its own.
-    if (!ready_) {
-    } else if (!inFlight_.empty()) {
+    if (ready_ && !inFlight_.empty()) {
       p.busy = inFlight_.front().id;
-    } else if (failed_ && !queue_.empty()) {
+    } else if (failed_ && !queue_.empty()) {  // failed after it was up
       p.busy = queue_.front().first;
     }
     p.busySince = busySince_;
