@@ -91,6 +91,13 @@ class Os {
       uint32_t busySince = 0;                // tick at which it went there
     };
     virtual Progress Poll(uint32_t now) = 0;
+    // While held, no new question goes to the shell (the one there finishes)
+    // and none counts as busy: the user's gesture has the processor. Process
+    // priorities alone do not give it that everywhere (Wine ignores them).
+    virtual void Hold(bool held, uint32_t now) {
+      (void)held;
+      (void)now;
+    }
   };
   // Null when no thread can be started.
   virtual std::unique_ptr<ShellIconWorker> StartShellIconWorker() = 0;

@@ -3,6 +3,7 @@
 
 #include "app_fixture.h"
 #include "program_headers.h"
+#include "formats/gesture_protocol.h"
 #include "formats/builtin_components.h"
 #include "formats/exe_kind.h"
 #include "formats/shell_link.h"
@@ -271,6 +272,60 @@ TEST_F(LinkIcons, IconsStillOnTheirWayAtExitAreForgotten) {
   EXPECT_FALSE(f.linkIcons.Waiting());
   app.Advance(500);
   EXPECT_EQ(f.MenuImages.Get(kBuiltinImageCount)->argb, fw::Image{}.argb);
+}
+
+// From a gesture's press until its menu has closed no new icon is asked of
+// the shell, and the one waiting meanwhile is not taken for a stuck call; a
+// hold that nobody ends ends by itself.
+TEST_F(LinkIcons, IconsWaitWhileTheUserOpensTheMenuAndComeAllAfterwards) {
+  constexpr int kLinks = 40;
+  constexpr uint32_t kShellMs = 200;  // 8 s of icons: still coming after start-up
+  std::vector<formats::TreeNodeData> links;
+  for (int i = 0; i < kLinks; ++i) {
+    const std::string text = "Link" + std::to_string(i), target = "C:\\" + text + ".exe";
+    os.PutFile(target, kWin32Program);
+    PutLink(text, target);
+    os.PutShellIconDelay(Lnk(text), kShellMs);
+    links.push_back(Node(text, "ProgLink", target, -1));
+  }
+  os.PutFile(Data("links.dat"), formats::EncodeTree(links));
+  const auto landed = [&](TMainForm& f) {
+    int n = 0;
+    for (int i = 0; i < kLinks; ++i) n += f.MenuImages.Get(kBuiltinImageCount + i)->argb != fw::Image{}.argb;
+    return n;
+  };
+  struct Row {
+    const char* what;
+    bool released;  // the release comes and its menu closes
+  } rows[] = {{"press, menu, release", true}, {"press without a release", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    form.reset();
+    os.shellIconWorkersStarted = 0;
+    Ini("[Menu]\r\nRun=Middle\r\n[View]\r\nWhatsNew=No\r\nCheckLinks=No\r\n");
+    TMainForm& f = Start();
+    app.Advance(5000);  // start-up done: gestures are answered
+    fw::WindowMessage press;
+    press.message = {f.Form.Handle(), app.RegisterMessage(clicktap::kWantsGestureMessage),
+                     static_cast<uintptr_t>(clicktap::GestureIndex(clicktap::Gesture::MidMouse)), 0};
+    ASSERT_EQ(app.SendToForm(f.Form, press), 1);
+    app.Advance(kShellMs);  // the call in the shell at the press finishes
+    const int atPress = landed(f);
+    ASSERT_LT(atPress, kLinks);
+    app.Advance(LinkIconFetcher::kLongestHoldMs - kShellMs);
+    EXPECT_EQ(landed(f), atPress) << "no icon was asked while held";
+    EXPECT_EQ(os.shellIconWorkersStarted, 1) << "the waiting call was not given up";
+    if (row.released) {
+      app.popups.clear();
+      Post("MIDMOUSE");
+      app.ProcessMessages();
+      EXPECT_FALSE(app.popups.empty());
+    }
+    app.Advance(kLinks * kShellMs + 1000);
+    EXPECT_EQ(landed(f), kLinks);
+    EXPECT_EQ(os.shellIconWorkersStarted, 1);
+    EXPECT_FALSE(f.linkIcons.Waiting());
+  }
 }
 
 // A shortcut file our reader rejects never goes to the shell (which can spend

@@ -289,4 +289,54 @@ TEST(LinkIconsOnTheSystem, NoQuestionIsLateBeforeTheHelperIsUp) {
   EXPECT_FALSE(left) << Narrow(found.cFileName) << " was left in the temporary folder";
 }
 
+
+// Held, the helper takes no new question after the one it has in the shell,
+// and what waits for it is not late; let go, it answers the rest.
+TEST(LinkIconsOnTheSystem, AHeldHelperAsksTheShellNothingNewAndIsNeverLate) {
+  auto worker = win32::StartShellIconWorker();
+  ASSERT_NE(worker, nullptr);
+  const std::string paths[] = {SystemProgram("notepad.exe"), SystemProgram("cmd.exe"), SystemProgram("ping.exe"),
+                               SystemProgram("xcopy.exe"),   SystemProgram("taskmgr.exe"), SystemProgram("notepad.exe")};
+  for (uint64_t id = 0; id < std::size(paths); ++id) worker->Ask(id, paths[id], GetTickCount());
+  std::vector<fw::Os::ShellIconAnswer> answers;
+  const auto poll = [&] {
+    fw::Os::ShellIconWorker::Progress p = worker->Poll(GetTickCount());
+    for (auto& a : p.answers) answers.push_back(std::move(a));
+    return p;
+  };
+  const DWORD start = GetTickCount();
+  while (answers.empty() && GetTickCount() - start < 20000) {
+    Sleep(10);
+    poll();
+  }
+  ASSERT_FALSE(answers.empty()) << "the helper never answered";
+  poll();
+  worker->Hold(true, GetTickCount());
+  const size_t atHold = answers.size();
+  // Longer than any call may take, shorter than the helper's own longest hold.
+  const DWORD held = GetTickCount();
+  while (GetTickCount() - held < 4 * LinkIconFetcher::kCallLimitMs) {
+    Sleep(10);
+    EXPECT_FALSE(poll().busy) << "a question waiting for the hold was timed";
+  }
+  // The call in the shell at the hold finishes, and one may have ended unread as it came.
+  EXPECT_LE(answers.size(), atHold + 2) << "the helper went on asking the shell while held";
+  ASSERT_LT(answers.size(), std::size(paths));
+  const uint32_t released = GetTickCount();
+  worker->Hold(false, released);
+  fw::Os::ShellIconWorker::Progress p = worker->Poll(released);
+  for (auto& a : p.answers) answers.push_back(std::move(a));
+  if (p.busy) {
+    EXPECT_EQ(p.busySince, released) << "the clock ran while held";
+  }
+  while (answers.size() < std::size(paths) && GetTickCount() - released < 20000) {
+    Sleep(10);
+    poll();
+  }
+  ASSERT_EQ(answers.size(), std::size(paths));
+  for (uint64_t id = 0; id < std::size(paths); ++id) {
+    EXPECT_EQ(answers[id].id, id);
+    EXPECT_TRUE(answers[id].icon.has_value()) << paths[id];
+  }
+}
 }  // namespace

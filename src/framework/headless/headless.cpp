@@ -443,34 +443,49 @@ class SimulatedIconWorker : public fw::Os::ShellIconWorker {
   void Ask(uint64_t id, const std::string& path, uint32_t now) override {
     os_.shellIconQuestions.push_back(path);
     auto delay = os_.shellIconDelays.find(Os::Key(path));
-    const uint32_t start = std::max(now, free_);
-    free_ = start + (delay == os_.shellIconDelays.end() ? 0 : delay->second);
-    questions_.push_back({id, path, start, free_});
+    questions_.push_back({id, path, now, delay == os_.shellIconDelays.end() ? 0 : delay->second});
   }
   Progress Poll(uint32_t now) override {
     Progress p;
-    while (!questions_.empty() && questions_.front().end <= now) {
-      const Question& q = questions_.front();
+    while (!questions_.empty()) {
+      Question& q = questions_.front();
+      if (!q.started) {
+        // Into the shell when the one before is done, not while held.
+        const uint32_t start = std::max({q.asked, free_, resumed_});
+        if (start > now || (held_ && start >= heldSince_)) break;
+        q.start = start;
+        q.started = true;
+      }
+      if (q.start + q.delay > now) break;
       const bool shortcut = os_.ShellTypeName(q.path) == fw::Os::kShortcutTypeName;
-      p.answers.push_back({q.id, os_.ShellSmallIcon(q.path, shortcut), q.end - q.start});
+      p.answers.push_back({q.id, os_.ShellSmallIcon(q.path, shortcut), q.delay});
+      free_ = q.start + q.delay;
       questions_.pop_front();
     }
-    if (!questions_.empty() && questions_.front().start <= now) {
+    if (!questions_.empty() && questions_.front().started) {
       p.busy = questions_.front().id;
-      p.busySince = questions_.front().start;
+      p.busySince = std::max(questions_.front().start, resumed_);
     }
     return p;
+  }
+  void Hold(bool held, uint32_t now) override {
+    if (held == held_) return;
+    held_ = held;
+    (held ? heldSince_ : resumed_) = now;
   }
 
  private:
   struct Question {
     uint64_t id;
     std::string path;
-    uint32_t start, end;
+    uint32_t asked, delay;
+    uint32_t start = 0;
+    bool started = false;
   };
   Os& os_;
   std::deque<Question> questions_;
-  uint32_t free_ = 0;
+  uint32_t free_ = 0, heldSince_ = 0, resumed_ = 0;
+  bool held_ = false;
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
+#include <iterator>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -82,6 +84,22 @@ bool ReadMessage(HANDLE from, std::string& bytes, uint32_t limit) {
   return count == 0 || ReadAll(from, bytes.data(), count);
 }
 
+constexpr wchar_t kWarmUpPrefix[] = L"stavlo-icons-";
+
+// A helper ended while it started (the program exiting then) leaves its
+// shortcut behind: those of helpers no longer running go.
+void RemoveLeftoverShortcuts(const std::wstring& temp) {
+  WIN32_FIND_DATAW found{};
+  FindHandle find(FindFirstFileW((temp + kWarmUpPrefix + L"*.lnk").c_str(), &found));
+  if (!find) return;
+  do {
+    const DWORD pid = wcstoul(found.cFileName + std::size(kWarmUpPrefix) - 1, nullptr, 10);
+    KernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
+    if (!process || WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0)
+      DeleteFileW((temp + found.cFileName).c_str());
+  } while (FindNextFileW(find.Get(), &found));
+}
+
 // The shell's first icon question makes its icon cache, and its first about a
 // shortcut loads what reads one: each takes longer than a link's question may.
 // That is the helper's start-up, done before it says it is up, on a shortcut
@@ -95,8 +113,8 @@ void WarmUp() {
   link.target = Narrow(program);
   const std::optional<std::string> bytes = formats::EncodeShellLink(link);
   if (n == 0 || n > MAX_PATH || !bytes) return;
-  const std::wstring shortcut =
-      std::wstring(temp, n) + L"stavlo-icons-" + std::to_wstring(GetCurrentProcessId()) + L".lnk";
+  RemoveLeftoverShortcuts(std::wstring(temp, n));
+  const std::wstring shortcut = std::wstring(temp, n) + kWarmUpPrefix + std::to_wstring(GetCurrentProcessId()) + L".lnk";
   {
     KernelHandle file(CreateFileW(shortcut.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY,
                                   nullptr));
@@ -128,12 +146,16 @@ class HelperIconWorker : public fw::Os::ShellIconWorker {
     KernelHandle ourInHeld(ourIn), theirOutHeld(theirOut);
     if (!SetHandleInformation(ourOut, HANDLE_FLAG_INHERIT, 0) || !SetHandleInformation(ourIn, HANDLE_FLAG_INHERIT, 0))
       return nullptr;
+    // Set while the helper may go on to its next question (Hold).
+    KernelHandle go(CreateEventW(&inherit, TRUE, TRUE, nullptr));
+    if (!go) return nullptr;
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdInput = theirIn;
     si.hStdOutput = theirOut;
-    std::wstring command = L"\"" + program + L"\" " + kShellIconServerSwitch;
+    std::wstring command = L"\"" + program + L"\" " + kShellIconServerSwitch + L" " +
+                           std::to_wstring(reinterpret_cast<uintptr_t>(go.Get()));
     PROCESS_INFORMATION pi{};
     // Below normal: icons are worth less than the user's clicks.
     if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE,
@@ -144,6 +166,7 @@ class HelperIconWorker : public fw::Os::ShellIconWorker {
     worker->process_ = KernelHandle(pi.hProcess);
     worker->toHelper_ = std::move(ourOutHeld);
     worker->fromHelper_ = std::move(ourInHeld);
+    worker->go_ = std::move(go);
     worker->started_ = GetTickCount();
     return worker;
   }
@@ -156,6 +179,18 @@ class HelperIconWorker : public fw::Os::ShellIconWorker {
   void Ask(uint64_t id, const std::string& path, uint32_t now) override {
     queue_.emplace_back(id, Wide(path));
     SendAhead(now);
+  }
+
+  void Hold(bool held, uint32_t now) override {
+    if (held == held_) return;
+    held_ = held;
+    if (held) {
+      ResetEvent(go_.Get());
+      return;
+    }
+    SetEvent(go_.Get());
+    // The question waiting for the hold to end has been in the shell from now on.
+    busySince_ = now;
   }
 
   Progress Poll(uint32_t now) override {
@@ -174,7 +209,9 @@ class HelperIconWorker : public fw::Os::ShellIconWorker {
     // A helper that failed or died leaves its question busy, so the asker
     // gives it up after its limit as it does a call stuck in the shell. Until
     // it is up nothing is busy: its start has a limit of its own.
-    if (ready_ && !inFlight_.empty()) {
+    if (held_) {
+      // The helper waits for us: nothing of it is late.
+    } else if (ready_ && !inFlight_.empty()) {
       p.busy = inFlight_.front().id;
     } else if (failed_ && !queue_.empty()) {  // failed after it was up
       p.busy = queue_.front().first;
@@ -258,9 +295,9 @@ class HelperIconWorker : public fw::Os::ShellIconWorker {
     unread_.erase(0, used);
   }
 
-  KernelHandle process_, toHelper_, fromHelper_;
+  KernelHandle process_, toHelper_, fromHelper_, go_;
   uint32_t started_ = 0, busySince_ = 0;
-  bool ready_ = false, failed_ = false;
+  bool ready_ = false, failed_ = false, held_ = false;
   std::deque<std::pair<uint64_t, std::wstring>> queue_;  // not yet sent
   struct Sent {
     uint64_t id;
@@ -381,11 +418,30 @@ std::unique_ptr<fw::Os::ShellIconWorker> StartShellIconWorker() {
   return StartThreadIconWorker();
 }
 
+namespace {
+
+constexpr DWORD kLongestHoldMs = 2000;
+
+// The program's hold event, inherited, named by its handle's value; null without one.
+HANDLE HoldEventFromCommandLine() {
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (!argv) return nullptr;
+  wchar_t* end = nullptr;
+  const unsigned long long value = argc == 3 ? wcstoull(argv[2], &end, 10) : 0;
+  const bool whole = end && *end == L'\0' && end != argv[2];
+  LocalFree(argv);
+  if (!whole || value == 0) return nullptr;
+  return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value));
+}
+
+}  // namespace
+
 bool IsShellIconServer() {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (!argv) return false;
-  const bool server = argc == 2 && std::wstring(argv[1]) == kShellIconServerSwitch;
+  const bool server = argc >= 2 && argc <= 3 && std::wstring(argv[1]) == kShellIconServerSwitch;
   LocalFree(argv);
   return server;
 }
@@ -393,6 +449,7 @@ bool IsShellIconServer() {
 int RunShellIconServer() {
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (!in || in == INVALID_HANDLE_VALUE || !out || out == INVALID_HANDLE_VALUE) return 1;
+  const HANDLE go = HoldEventFromCommandLine();
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   WarmUp();
@@ -404,6 +461,8 @@ int RunShellIconServer() {
     std::wstring path(question.size() / sizeof(wchar_t), L'\0');
     if (!path.empty()) std::memcpy(path.data(), question.data(), question.size());
     std::optional<fw::Image> icon;
+    // Not longer than that, whatever the program says: it may have ended.
+    if (go) WaitForSingleObject(go, kLongestHoldMs);
     const DWORD asked = GetTickCount();
     if (path.find(L'\0') == std::wstring::npos) {
       try {

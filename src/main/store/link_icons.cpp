@@ -35,7 +35,15 @@ void LinkIconFetcher::Restart() {
   worker_ = os_.StartShellIconWorker();
   if (!worker_) return ForgetAll();  // no thread: the placeholders stay
   const uint32_t now = app_.TickCount();
+  if (held_) worker_->Hold(true, now);
   for (const Question& q : asked_) worker_->Ask(q.id, q.path, now);
+}
+
+void LinkIconFetcher::Hold(bool held) {
+  if (held == held_) return;
+  held_ = held;
+  heldSince_ = app_.TickCount();
+  if (worker_) worker_->Hold(held, heldSince_);
 }
 
 void LinkIconFetcher::Poll() {
@@ -43,6 +51,7 @@ void LinkIconFetcher::Poll() {
   if (!worker_) Restart();
   if (!worker_) return;
   const uint32_t now = app_.TickCount();
+  if (held_ && now - heldSince_ > kLongestHoldMs) Hold(false);
   fw::Os::ShellIconWorker::Progress progress = worker_->Poll(now);
   bool arrived = false;
   for (const fw::Os::ShellIconAnswer& answer : progress.answers) {

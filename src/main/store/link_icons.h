@@ -19,6 +19,8 @@ class LinkIconFetcher {
   static constexpr uint32_t kCallLimitMs = 250;
   // How often arrived icons are put in place while some are awaited.
   static constexpr uint32_t kPollMs = 50;
+  // A hold not ended by then ends by itself.
+  static constexpr uint32_t kLongestHoldMs = 2000;
 
   LinkIconFetcher(fw::Application& app, fw::Os& os, fw::ImageList& images);
   LinkIconFetcher(const LinkIconFetcher&) = delete;
@@ -34,6 +36,9 @@ class LinkIconFetcher {
   bool Waiting() const { return !asked_.empty(); }
   // Puts in place what has arrived and gives up a late call; the timer calls it.
   void Poll();
+  // No new shell calls while the user opens the menu; the clock of a call
+  // waiting for the hold does not run.
+  void Hold(bool held);
 
  private:
   struct Question {
@@ -50,4 +55,6 @@ class LinkIconFetcher {
   std::unique_ptr<fw::Os::ShellIconWorker> worker_;
   std::deque<Question> asked_;  // in the order the worker answers
   uint64_t nextId_ = 1;
+  bool held_ = false;
+  uint32_t heldSince_ = 0;
 };

@@ -29,6 +29,8 @@ bool TMainForm::LaunchMenuAllowed() {
 
 void TMainForm::HandleGesture(clicktap::Gesture gesture) {
   if (GestureOpensMenu(gesture)) PopupLaunchMenu();
+  // Held since the press (WantsGesture) until the menu has closed.
+  linkIcons.Hold(false);
 }
 
 void TMainForm::PopupLaunchMenu() {
@@ -83,5 +85,8 @@ bool TMainForm::WantsGesture(int gestureIndex) {
   // Shift+Ctrl+click minimises instead of clicking into the window.
   if (gesture == clicktap::Gesture::RunStop)
     return MinCheck.Checked() && os.IsWindowVisible(os.ForegroundWindow());
-  return GestureOpensMenu(gesture) && LaunchMenuAllowed();
+  if (!GestureOpensMenu(gesture) || !LaunchMenuAllowed()) return false;
+  // Fetching icons competes with the menu's pop-up for the processor.
+  linkIcons.Hold(true);
+  return true;
 }
