@@ -63,6 +63,12 @@ class Application {
   virtual void TrayDestroyed(TrayIcon& tray) = 0;
   // Shows the menu and returns the chosen item, or null.
   virtual MenuItem* TrackPopup(PopupMenu& menu, Point screen) = 0;
+  // A menu will be tracked at screen soon (a gesture pressed, its release to
+  // come): the backend may get ready for it meanwhile, without waiting now.
+  // UnprepareMenu undoes what no TrackPopup took over; it is undone by
+  // itself after a while too.
+  virtual void PrepareMenu(Point screen) { (void)screen; }
+  virtual void UnprepareMenu() {}
 
   // The innermost form shown modally now (Form::ShowModal); null when none.
   Form* ModalForm = nullptr;

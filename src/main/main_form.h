@@ -316,6 +316,7 @@ class TMainForm {
   // gestures.cpp
   void HandleGesture(clicktap::Gesture gesture);
   void PopupLaunchMenu();
+  fw::Point LaunchMenuCorner();  // beside the pointer
   bool GestureOpensMenu(clicktap::Gesture gesture);
   bool LaunchMenuAllowed();
   bool IsExplorerBlocked();

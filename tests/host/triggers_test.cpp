@@ -83,6 +83,54 @@ TEST_F(Triggers, HookIsToldToKeepTheClickExactlyWhenTheMenuWillOpen) {
   EXPECT_EQ(ask(clicktap::Gesture::MidMouse), 0);
 }
 
+// The press gets the menu ready where the release will open it; what the
+// release does not take over is undone.
+TEST_F(Triggers, APressGetsTheMenuReadyAndItsReleaseOpensItThere) {
+  Ini("[Menu]\r\nRun=Middle\r\n[View]\r\nWhatsNew=No\r\n");
+  TMainForm& f = StartAndSettle();
+  auto press = [&](clicktap::Gesture g) {
+    fw::WindowMessage wm;
+    wm.message = {f.Form.Handle(), app.RegisterMessage(clicktap::kWantsGestureMessage),
+                  static_cast<uintptr_t>(clicktap::GestureIndex(g)), 0};
+    return app.SendToForm(f.Form, wm);
+  };
+  struct Row {
+    const char* what;
+    bool switchedOffBeforeRelease;
+    fw::Point releasedAt;
+  } rows[] = {
+      {"still pointer", false, {100, 200}},
+      {"pointer moved while pressed", false, {130, 190}},
+      {"switched off before the release", true, {100, 200}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    app.popups.clear();
+    os.cursor = {100, 200};
+    EXPECT_EQ(press(clicktap::Gesture::CtrlMouse), 0);
+    EXPECT_FALSE(app.preparedMenu) << "not the chosen gesture";
+    ASSERT_EQ(press(clicktap::Gesture::MidMouse), 1);
+    ASSERT_TRUE(app.preparedMenu);
+    EXPECT_EQ(app.preparedMenu->x, 100 - 55);
+    EXPECT_EQ(app.preparedMenu->y, 200 - 12);
+    if (row.switchedOffBeforeRelease) f.EnableMenuItem->Click();
+    os.cursor = row.releasedAt;
+    Post("MIDMOUSE");
+    app.ProcessMessages();
+    EXPECT_FALSE(app.preparedMenu) << "left prepared after the release";
+    if (row.switchedOffBeforeRelease) {
+      EXPECT_TRUE(app.popups.empty());
+      f.EnableMenuItem->Click();
+      continue;
+    }
+    ASSERT_EQ(app.popups.size(), 1u);
+    EXPECT_EQ(app.popups[0].at.x, row.releasedAt.x - 55);
+    EXPECT_EQ(app.popups[0].at.y, row.releasedAt.y - 12);
+    ASSERT_TRUE(app.popups[0].preparedAt) << "the menu was not got ready at the press";
+    EXPECT_EQ(app.popups[0].preparedAt->x, 100 - 55);
+  }
+}
+
 TEST_F(Triggers, ChoosingAnItemRunsItAfterTheMenuClosed) {
   Ini("[Menu]\r\nRun=Middle\r\n[View]\r\nWhatsNew=No\r\nHotFolders=No\r\n");
   TMainForm& f = StartAndSettle();

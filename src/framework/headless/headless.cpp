@@ -146,7 +146,8 @@ void CollectCaptions(const fw::MenuItem& item, std::vector<std::string>& out) {
 }  // namespace
 
 fw::MenuItem* Application::TrackPopup(fw::PopupMenu& menu, fw::Point screen) {
-  PopupRecord record{screen, menu.Module ? menu.Module->name : std::string(), {}};
+  PopupRecord record{screen, menu.Module ? menu.Module->name : std::string(), {}, preparedMenu};
+  preparedMenu.reset();
   CollectCaptions(menu.Items, record.captions);
   popups.push_back(record);
   return onPopup ? onPopup(menu) : nullptr;

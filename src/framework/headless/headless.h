@@ -46,6 +46,8 @@ class Application : public fw::Application {
   void TrayChanged(fw::TrayIcon& tray) override;
   void TrayDestroyed(fw::TrayIcon&) override {}
   fw::MenuItem* TrackPopup(fw::PopupMenu& menu, fw::Point screen) override;
+  void PrepareMenu(fw::Point screen) override { preparedMenu = screen; }
+  void UnprepareMenu() override { preparedMenu.reset(); }
   // The form is shown and activated, the queue handled, then onModal plays
   // the user; a form still open after that is closed as by its close box.
   void RunModal(fw::Form& form) override;
@@ -86,8 +88,10 @@ class Application : public fw::Application {
     fw::Point at;
     std::string module;  // draw module name, empty when plain
     std::vector<std::string> captions;
+    std::optional<fw::Point> preparedAt;  // where PrepareMenu had got it ready
   };
   std::vector<PopupRecord> popups;
+  std::optional<fw::Point> preparedMenu;  // prepared and not yet taken or undone
   // Chooses an item of an open menu; default: the menu is dismissed.
   std::function<fw::MenuItem*(fw::PopupMenu&)> onPopup;
   std::vector<std::optional<fw::Balloon>> balloonLog;  // each change of balloon state

@@ -27,6 +27,10 @@ namespace win32 {
 namespace {
 
 constexpr UINT kTrayCallback = WM_APP + 1;
+constexpr UINT kPrepareMenu = WM_APP + 2;
+// On the anchor window: a prepared menu that never came is given up.
+constexpr UINT_PTR kPreparedMenuTimer = 1;
+constexpr UINT kLongestPreparationMs = 2000;
 constexpr wchar_t kUtilityClass[] = L"StavloUtility";
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
@@ -64,6 +68,7 @@ Win32Application::Win32Application() : threadId_(GetCurrentThreadId()) {
 }
 
 Win32Application::~Win32Application() {
+  prepared_.reset();  // holds the anchor
   anchor_.reset();
   for (auto& [id, timer] : timers_) KillTimer(utility_, id);
   if (utility_) DestroyWindow(utility_);
@@ -288,8 +293,16 @@ LRESULT CALLBACK Win32Application::UtilityProc(HWND hwnd, UINT msg, WPARAM wp, L
       if (MenuChar(hwnd, wp, lp, result)) return result;
     }
     if (MenuSelectionCheck(hwnd, msg, wp, lp)) return 0;
+    if (msg == WM_TIMER && wp == kPreparedMenuTimer && hwnd == self->anchor_->Window()) {
+      self->UnprepareMenu();
+      return 0;
+    }
     // The menu anchor shares this procedure for its menus' items; the rest is the utility window's.
     if (hwnd != self->utility_) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (msg == kPrepareMenu) {
+      self->HoldPreparedMenu();
+      return 0;
+    }
     if (msg == WM_TIMER) {
       auto it = self->timers_.find(wp);
       if (it != self->timers_.end()) it->second->Fire();
@@ -335,11 +348,39 @@ LRESULT CALLBACK Win32Application::UtilityProc(HWND hwnd, UINT msg, WPARAM wp, L
 
 // ---- popup menus
 
+void Win32Application::PrepareMenu(fw::Point screen) {
+  // Asked while the hook thread waits for our answer: done once it has it.
+  preparedAt_ = POINT{screen.x, screen.y};
+  PostMessageW(utility_, kPrepareMenu, 0, 0);
+}
+
+void Win32Application::HoldPreparedMenu() {
+  if (!preparedAt_ || prepared_ || menuOpen_) return;
+  // Showing the anchor and taking the keyboard is most of the wait between a
+  // gesture's release and its menu: done between the press and the release.
+  prepared_ = std::make_unique<MenuAnchor::Hold>(*anchor_, *preparedAt_);
+  SetTimer(anchor_->Window(), kPreparedMenuTimer, kLongestPreparationMs, nullptr);
+}
+
+void Win32Application::UnprepareMenu() {
+  preparedAt_.reset();
+  if (!prepared_) return;
+  KillTimer(anchor_->Window(), kPreparedMenuTimer);
+  prepared_.reset();
+}
+
 fw::MenuItem* Win32Application::TrackPopup(fw::PopupMenu& menu, fw::Point screen) {
   // The anchor owns the menu and has the keyboard while it is open; the window
   // that was in front gets the keyboard back before the chosen item runs.
   if (menuOpen_) return nullptr;
-  MenuAnchor::Hold keyboard(*anchor_, POINT{screen.x, screen.y});
+  const POINT at{screen.x, screen.y};
+  std::unique_ptr<MenuAnchor::Hold> keyboard = std::move(prepared_);
+  UnprepareMenu();
+  if (keyboard) {
+    keyboard->MoveTo(at);
+  } else {
+    keyboard = std::make_unique<MenuAnchor::Hold>(*anchor_, at);
+  }
   menuOpen_ = true;
   struct Closed {
     bool& open;

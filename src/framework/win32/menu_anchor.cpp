@@ -51,6 +51,16 @@ MenuAnchor::Hold::Hold(MenuAnchor& anchor, POINT at) : anchor_(anchor), previous
   TakeKeyboard(anchor_.window_, previous_);
 }
 
+void MenuAnchor::Hold::MoveTo(POINT at) {
+  if (!anchor_.window_) return;
+  RECT now{};
+  GetWindowRect(anchor_.window_, &now);
+  if (now.left != at.x || now.top != at.y)
+    SetWindowPos(anchor_.window_, HWND_TOPMOST, at.x, at.y, 1, 1, SWP_NOACTIVATE);
+  // Something took the keyboard since the hold was made.
+  if (GetForegroundWindow() != anchor_.window_) TakeKeyboard(anchor_.window_, GetForegroundWindow());
+}
+
 MenuAnchor::Hold::~Hold() {
   if (!anchor_.window_) return;
   const bool hadKeyboard = GetForegroundWindow() == anchor_.window_;

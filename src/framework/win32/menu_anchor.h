@@ -33,6 +33,8 @@ class MenuAnchor {
     ~Hold();
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
+    // The menu opens elsewhere than the hold was made for.
+    void MoveTo(POINT at);
 
    private:
     MenuAnchor& anchor_;

@@ -3,13 +3,14 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "framework/application.h"
+#include "framework/win32/menu_anchor.h"
 
 namespace win32 {
 
 struct FormPeer;
-class MenuAnchor;
 
 // The window the backend made for a control (a form's or a child's); null
 // before its form is realized. Borrowed: the form's window owns it.
@@ -41,6 +42,8 @@ class Win32Application : public fw::Application {
   void TrayChanged(fw::TrayIcon& tray) override;
   void TrayDestroyed(fw::TrayIcon& tray) override;
   fw::MenuItem* TrackPopup(fw::PopupMenu& menu, fw::Point screen) override;
+  void PrepareMenu(fw::Point screen) override;
+  void UnprepareMenu() override;
   // modal_forms.cpp
   void RunModal(fw::Form& form) override;
   // hot_keys.cpp: each manager's combinations on a message window of its own.
@@ -85,6 +88,10 @@ class Win32Application : public fw::Application {
   UINT nextTrayId_ = 1;
   std::unique_ptr<MenuAnchor> anchor_;
   bool menuOpen_ = false;  // the system's menu loop has the messages
+  // PrepareMenu's: where the menu will open, then the keyboard held for it.
+  std::optional<POINT> preparedAt_;
+  std::unique_ptr<MenuAnchor::Hold> prepared_;
+  void HoldPreparedMenu();
 };
 
 }  // namespace win32

@@ -29,15 +29,20 @@ bool TMainForm::LaunchMenuAllowed() {
 
 void TMainForm::HandleGesture(clicktap::Gesture gesture) {
   if (GestureOpensMenu(gesture)) PopupLaunchMenu();
-  // Held since the press (WantsGesture) until the menu has closed.
+  // Since the press (WantsGesture), until the menu has closed.
   linkIcons.Hold(false);
+  app.UnprepareMenu();
+}
+
+fw::Point TMainForm::LaunchMenuCorner() {
+  const fw::Point p = os.CursorPos();
+  return {p.x - 55, p.y - 12};
 }
 
 void TMainForm::PopupLaunchMenu() {
   if (!LaunchMenuAllowed()) return;
   Form.BringToForeground();
-  fw::Point p = os.CursorPos();
-  ProgMenu.Popup({p.x - 55, p.y - 12});
+  ProgMenu.Popup(LaunchMenuCorner());
   app.Post(Form.Handle(), 0, 0, 0);
 }
 
@@ -86,7 +91,9 @@ bool TMainForm::WantsGesture(int gestureIndex) {
   if (gesture == clicktap::Gesture::RunStop)
     return MinCheck.Checked() && os.IsWindowVisible(os.ForegroundWindow());
   if (!GestureOpensMenu(gesture) || !LaunchMenuAllowed()) return false;
-  // Fetching icons competes with the menu's pop-up for the processor.
+  // Between the press and the release: fetching icons would compete with the
+  // menu's pop-up for the processor, and the menu can be got ready.
   linkIcons.Hold(true);
+  app.PrepareMenu(LaunchMenuCorner());
   return true;
 }
