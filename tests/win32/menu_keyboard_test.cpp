@@ -265,4 +265,58 @@ TEST(MenuKeyboard, TypedLettersSelectOrChooseItemsWithAnotherProgramInFront) {
   }
 }
 
+
+// A gesture's press gets the menu ready (the keyboard taken) before its
+// release pops it up. Taken over by the pop-up, the keys reach the menu; not
+// taken over, the keyboard goes back, when told or after a while by itself.
+TEST(MenuKeyboard, APreparedMenuHasTheKeysAndOneNotOpenedGivesThemBack) {
+  win32::Win32Platform platform(nullptr);
+  fw::Application& app = platform.Get().app;
+  FrontWindow front;
+  std::string chosen;
+  fw::PopupMenu menu(app);
+  menu.Items.Add(" Альфа", [&] { chosen = "Альфа"; });
+  menu.Items.Add(" Бета", [&] { chosen = "Бета"; });
+  const auto ours = [] {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &pid);
+    return GetForegroundWindow() && pid == GetCurrentProcessId();
+  };
+  enum class Then { kPopup, kUnprepare, kNothing };
+  struct Row {
+    const char* what;
+    Then then;
+  } rows[] = {
+      {"opened at the release", Then::kPopup},
+      {"no menu at the release", Then::kUnprepare},
+      {"no release at all", Then::kNothing},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(ComesAndStaysInFront(front)) << "the other program's window did not come to the front";
+    const int handles = win32::LiveHandles().Total();
+    const int windows = VisibleWindowsOfThisThread();
+    chosen.clear();
+    FrontWindow::keysHere = 0;
+    app.PrepareMenu({200, 150});
+    EXPECT_TRUE(WaitFor(ours, 1000)) << "the prepared menu did not take the keyboard";
+    switch (row.then) {
+      case Then::kPopup:
+        PopupAndType(menu, {VK_DOWN, VK_DOWN, VK_RETURN});
+        EXPECT_EQ(chosen, "Бета") << FrontWindow::keysHere << " keys went to the window in front";
+        break;
+      case Then::kUnprepare:
+        app.UnprepareMenu();
+        break;
+      case Then::kNothing:
+        WaitFor([] { return false; }, 1000);  // a second, messages handled
+        EXPECT_TRUE(ours()) << "given back too early";
+        break;
+    }
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == front.Get(); }, 3000))
+        << "the keyboard did not go back to the window in front; it is at " << GetForegroundWindow();
+    EXPECT_EQ(VisibleWindowsOfThisThread(), windows) << "the anchor stays on screen";
+    EXPECT_EQ(win32::LiveHandles().Total(), handles);
+  }
+}
 }  // namespace
