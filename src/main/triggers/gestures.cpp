@@ -28,10 +28,15 @@ bool TMainForm::LaunchMenuAllowed() {
 }
 
 void TMainForm::HandleGesture(clicktap::Gesture gesture) {
+  // What the press began (WantsGesture) ends with the menu, whatever happens in it.
+  struct PressEnds {
+    TMainForm& form;
+    ~PressEnds() {
+      form.linkIcons.Hold(false);
+      form.app.UnprepareMenu();
+    }
+  } ends{*this};
   if (GestureOpensMenu(gesture)) PopupLaunchMenu();
-  // Since the press (WantsGesture), until the menu has closed.
-  linkIcons.Hold(false);
-  app.UnprepareMenu();
 }
 
 fw::Point TMainForm::LaunchMenuCorner() {
