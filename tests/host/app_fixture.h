@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/gesture_protocol.h"
 #include "framework/headless/headless.h"
 #include "main/main_form.h"
 
@@ -52,6 +53,13 @@ struct AppFixture {
     return *form;
   }
   void Post(const std::string& name) { app.Post(form->Form.Handle(), app.RegisterMessage(name), 0, 0); }
+  // The hook's question at a gesture's press: 1 keeps the click from the window under the pointer.
+  intptr_t Press(clicktap::Gesture gesture) {
+    fw::WindowMessage wm;
+    wm.message = {form->Form.Handle(), app.RegisterMessage(clicktap::kWantsGestureMessage),
+                  static_cast<uintptr_t>(clicktap::GestureIndex(gesture)), 0};
+    return app.SendToForm(form->Form, wm);
+  }
 
   // "caption|name" of every item of the launch menu (or of one item's
   // submenu), submenus indented by two blanks.

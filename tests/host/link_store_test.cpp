@@ -3,7 +3,6 @@
 
 #include "app_fixture.h"
 #include "program_headers.h"
-#include "formats/gesture_protocol.h"
 #include "formats/builtin_components.h"
 #include "formats/exe_kind.h"
 #include "formats/shell_link.h"
@@ -305,10 +304,7 @@ TEST_F(LinkIcons, IconsWaitWhileTheUserOpensTheMenuAndComeAllAfterwards) {
     Ini("[Menu]\r\nRun=Middle\r\n[View]\r\nWhatsNew=No\r\nCheckLinks=No\r\n");
     TMainForm& f = Start();
     app.Advance(5000);  // start-up done: gestures are answered
-    fw::WindowMessage press;
-    press.message = {f.Form.Handle(), app.RegisterMessage(clicktap::kWantsGestureMessage),
-                     static_cast<uintptr_t>(clicktap::GestureIndex(clicktap::Gesture::MidMouse)), 0};
-    ASSERT_EQ(app.SendToForm(f.Form, press), 1);
+    ASSERT_EQ(Press(clicktap::Gesture::MidMouse), 1);
     app.Advance(kShellMs);  // the call in the shell at the press finishes
     const int atPress = landed(f);
     ASSERT_LT(atPress, kLinks);

@@ -65,22 +65,16 @@ TEST_F(Triggers, NoMenuWhileSwitchedOffOptionsShownOrGesturesUnticked) {
 TEST_F(Triggers, HookIsToldToKeepTheClickExactlyWhenTheMenuWillOpen) {
   Ini("[Menu]\r\nRun=Middle\r\n[View]\r\nWhatsNew=No\r\n");
   TMainForm& f = Start();
-  auto ask = [&](clicktap::Gesture g) {
-    fw::WindowMessage wm;
-    wm.message = {f.Form.Handle(), app.RegisterMessage(clicktap::kWantsGestureMessage),
-                  static_cast<uintptr_t>(clicktap::GestureIndex(g)), 0};
-    return app.SendToForm(f.Form, wm);
-  };
-  EXPECT_EQ(ask(clicktap::Gesture::MidMouse), 0) << "still starting up";
+  EXPECT_EQ(Press(clicktap::Gesture::MidMouse), 0) << "still starting up";
   app.Advance(5000);
-  EXPECT_EQ(ask(clicktap::Gesture::MidMouse), 1);
-  EXPECT_EQ(ask(clicktap::Gesture::CtrlMouse), 0);
-  EXPECT_EQ(ask(clicktap::Gesture::RunStop), 0);
+  EXPECT_EQ(Press(clicktap::Gesture::MidMouse), 1);
+  EXPECT_EQ(Press(clicktap::Gesture::CtrlMouse), 0);
+  EXPECT_EQ(Press(clicktap::Gesture::RunStop), 0);
   fw::WindowMessage bogus;
   bogus.message = {f.Form.Handle(), app.RegisterMessage(clicktap::kWantsGestureMessage), 99, 0};
   EXPECT_EQ(app.SendToForm(f.Form, bogus), 0);
   f.EnableMenuItem->Click();
-  EXPECT_EQ(ask(clicktap::Gesture::MidMouse), 0);
+  EXPECT_EQ(Press(clicktap::Gesture::MidMouse), 0);
 }
 
 // The press gets the menu ready where the release will open it; what the
@@ -88,12 +82,6 @@ TEST_F(Triggers, HookIsToldToKeepTheClickExactlyWhenTheMenuWillOpen) {
 TEST_F(Triggers, APressGetsTheMenuReadyAndItsReleaseOpensItThere) {
   Ini("[Menu]\r\nRun=Middle\r\n[View]\r\nWhatsNew=No\r\n");
   TMainForm& f = StartAndSettle();
-  auto press = [&](clicktap::Gesture g) {
-    fw::WindowMessage wm;
-    wm.message = {f.Form.Handle(), app.RegisterMessage(clicktap::kWantsGestureMessage),
-                  static_cast<uintptr_t>(clicktap::GestureIndex(g)), 0};
-    return app.SendToForm(f.Form, wm);
-  };
   struct Row {
     const char* what;
     bool switchedOffBeforeRelease;
@@ -107,9 +95,9 @@ TEST_F(Triggers, APressGetsTheMenuReadyAndItsReleaseOpensItThere) {
     SCOPED_TRACE(row.what);
     app.popups.clear();
     os.cursor = {100, 200};
-    EXPECT_EQ(press(clicktap::Gesture::CtrlMouse), 0);
+    EXPECT_EQ(Press(clicktap::Gesture::CtrlMouse), 0);
     EXPECT_FALSE(app.preparedMenu) << "not the chosen gesture";
-    ASSERT_EQ(press(clicktap::Gesture::MidMouse), 1);
+    ASSERT_EQ(Press(clicktap::Gesture::MidMouse), 1);
     ASSERT_TRUE(app.preparedMenu);
     EXPECT_EQ(app.preparedMenu->x, 100 - 55);
     EXPECT_EQ(app.preparedMenu->y, 200 - 12);
@@ -298,20 +286,14 @@ TEST_F(Exclusions, RunStopMinimisesAVisibleForegroundWindowAfterAPause) {
 namespace {
 
 TEST_F(Exclusions, HookKeepsTheMinimisingClickOnlyWhenItWillMinimise) {
-  auto ask = [&](TMainForm& f) {
-    fw::WindowMessage wm;
-    wm.message = {f.Form.Handle(), app.RegisterMessage(clicktap::kWantsGestureMessage),
-                  static_cast<uintptr_t>(clicktap::GestureIndex(clicktap::Gesture::RunStop)), 0};
-    return app.SendToForm(f.Form, wm);
-  };
-  TMainForm& off = StartWith("MaWindow=No\r\n");
+  StartWith("MaWindow=No\r\n");
   Foreground("C:\\app.exe");
-  EXPECT_EQ(ask(off), 0);
+  EXPECT_EQ(Press(clicktap::Gesture::RunStop), 0);
   form.reset();
-  TMainForm& on = StartWith("MaWindow=Yes\r\n");
-  EXPECT_EQ(ask(on), 1);
+  StartWith("MaWindow=Yes\r\n");
+  EXPECT_EQ(Press(clicktap::Gesture::RunStop), 1);
   os.windows[kWindow].visible = false;
-  EXPECT_EQ(ask(on), 0);
+  EXPECT_EQ(Press(clicktap::Gesture::RunStop), 0);
 }
 
 }  // namespace

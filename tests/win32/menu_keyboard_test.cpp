@@ -162,6 +162,24 @@ int VisibleWindowsOfThisThread() {
   return count;
 }
 
+// What a menu leaves when it is over: the keyboard back with the window in
+// front, no window of ours on screen, no handle more than before it.
+class LeavesNothingBehind {
+ public:
+  explicit LeavesNothingBehind(FrontWindow& front) : front_(front) {}
+  void Check() const {
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == front_.Get(); }, 3000))
+        << "the keyboard did not go back to the window in front; it is at " << GetForegroundWindow();
+    EXPECT_EQ(VisibleWindowsOfThisThread(), windows_) << "a window of the menu stays on screen";
+    EXPECT_EQ(win32::LiveHandles().Total(), handles_);
+  }
+
+ private:
+  FrontWindow& front_;
+  const int handles_ = win32::LiveHandles().Total();
+  const int windows_ = VisibleWindowsOfThisThread();
+};
+
 TEST(MenuKeyboard, KeysReachTheMenuWithAnotherProgramInFrontAndGoBackAfter) {
   win32::Win32Platform platform(nullptr);
   fw::Application& app = platform.Get().app;
@@ -187,18 +205,14 @@ TEST(MenuKeyboard, KeysReachTheMenuWithAnotherProgramInFrontAndGoBackAfter) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string("expected ") + (*row.chosen ? row.chosen : "nothing"));
     ASSERT_TRUE(ComesAndStaysInFront(front)) << "the other program's window did not come to the front";
-    const int handles = win32::LiveHandles().Total();
-    const int windows = VisibleWindowsOfThisThread();
+    const LeavesNothingBehind after(front);
     chosen.clear();
     FrontWindow::keysHere = 0;
     PopupAndType(menu, row.keys);
 
     EXPECT_EQ(chosen, row.chosen) << "the keys did not reach the menu; " << FrontWindow::keysHere
                                   << " went to the window in front";
-    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == front.Get(); }, 3000))
-        << "the keyboard did not go back to the window in front; it is at " << GetForegroundWindow();
-    EXPECT_EQ(VisibleWindowsOfThisThread(), windows) << "a window of the menu stays on screen";
-    EXPECT_EQ(win32::LiveHandles().Total(), handles);
+    after.Check();
   }
 }
 
@@ -265,7 +279,6 @@ TEST(MenuKeyboard, TypedLettersSelectOrChooseItemsWithAnotherProgramInFront) {
   }
 }
 
-
 // A gesture's press gets the menu ready (the keyboard taken) before its
 // release pops it up. Taken over by the pop-up, the keys reach the menu; not
 // taken over, the keyboard goes back, when told or after a while by itself.
@@ -294,8 +307,7 @@ TEST(MenuKeyboard, APreparedMenuHasTheKeysAndOneNotOpenedGivesThemBack) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     ASSERT_TRUE(ComesAndStaysInFront(front)) << "the other program's window did not come to the front";
-    const int handles = win32::LiveHandles().Total();
-    const int windows = VisibleWindowsOfThisThread();
+    const LeavesNothingBehind after(front);
     chosen.clear();
     FrontWindow::keysHere = 0;
     app.PrepareMenu({200, 150});
@@ -313,10 +325,8 @@ TEST(MenuKeyboard, APreparedMenuHasTheKeysAndOneNotOpenedGivesThemBack) {
         EXPECT_TRUE(ours()) << "given back too early";
         break;
     }
-    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == front.Get(); }, 3000))
-        << "the keyboard did not go back to the window in front; it is at " << GetForegroundWindow();
-    EXPECT_EQ(VisibleWindowsOfThisThread(), windows) << "the anchor stays on screen";
-    EXPECT_EQ(win32::LiveHandles().Total(), handles);
+    after.Check();
   }
 }
+
 }  // namespace
