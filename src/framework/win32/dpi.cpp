@@ -2,22 +2,13 @@
 
 #include "framework/dpi.h"
 #include "framework/win32/handles.h"
+#include "framework/win32/system_library.h"
 
 namespace win32 {
 namespace {
 
 // MDT_EFFECTIVE_DPI of shellscalingapi.h, which Windows 7 has no use for.
 constexpr int kEffectiveDpi = 0;
-
-template <class F>
-F SystemFunction(const wchar_t* module, const char* name) {
-  HMODULE loaded = GetModuleHandleW(module);
-  // Loaded once for the life of the process, as the system would link it, and
-  // only from the system's folder: never a file of that name planted beside us.
-  // Windows 7 without its loader update refuses the flag: no function, the fallback.
-  if (!loaded) loaded = LoadLibraryExW(module, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  return loaded ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(loaded, name))) : nullptr;
-}
 
 using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);

@@ -20,6 +20,7 @@
 #include "framework/dpi.h"
 #include "framework/win32/dpi.h"
 #include "framework/win32/popup_menus.h"
+#include "framework/win32/system_library.h"
 #include "framework/win32/win32_application.h"
 #include "framework/win32/win32_platform.h"
 
@@ -345,7 +346,10 @@ void DrawHeader(FormPeer& peer, const DRAWITEMSTRUCT& di, const std::wstring& te
                      static_cast<COLOR16>(GetGValue(face) << 8),
                      static_cast<COLOR16>(GetBValue(face) << 8), 0}};
   GRADIENT_RECT gr{0, 1};
-  GradientFill(di.hDC, v, 2, &gr, 1, GRADIENT_FILL_RECT_V);
+  using GradientFillFn = BOOL(WINAPI*)(HDC, PTRIVERTEX, ULONG, PVOID, ULONG, ULONG);
+  static const auto gradientFill = SystemFunction<GradientFillFn>(L"msimg32.dll", "GradientFill");
+  if (!gradientFill || !gradientFill(di.hDC, v, 2, &gr, 1, GRADIENT_FILL_RECT_V))
+    FillRect(di.hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
   RECT frame = r;
   DrawEdge(di.hDC, &frame, EDGE_ETCHED, BF_RECT);
   HGDIOBJ old = SelectObject(di.hDC, peer.headerFont.Get());

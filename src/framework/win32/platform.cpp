@@ -25,6 +25,7 @@
 #include "framework/win32/icon_pixels.h"
 #include "framework/win32/images.h"
 #include "framework/win32/shell_icons.h"
+#include "framework/win32/system_library.h"
 #include "framework/win32/win32_application.h"
 #include "framework/win32/win32_platform.h"
 
@@ -174,7 +175,9 @@ class Win32Dialogs : public fw::Dialogs {
     // A shortcut is chosen as itself, not as its target.
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NODEREFERENCELINKS | OFN_FILEMUSTEXIST |
                 OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameW(&ofn)) return std::nullopt;
+    using GetOpenFileNameFn = BOOL(WINAPI*)(OPENFILENAMEW*);
+    static const auto getOpenFileName = SystemFunction<GetOpenFileNameFn>(L"comdlg32.dll", "GetOpenFileNameW");
+    if (!getOpenFileName || !getOpenFileName(&ofn)) return std::nullopt;
     return Narrow(file.data());
   }
 
