@@ -363,8 +363,8 @@ void Win32Application::HoldPreparedMenu() {
 }
 
 void Win32Application::UnprepareMenu() {
+  // Also when TrackPopup has taken the hold over: its clock stops with it.
   preparedAt_.reset();
-  if (!prepared_) return;
   KillTimer(anchor_->Window(), kPreparedMenuTimer);
   prepared_.reset();
 }

@@ -208,13 +208,14 @@ class HelperIconWorker : public fw::Os::ShellIconWorker {
     SendAhead(now);
     // A helper that failed or died leaves its question busy, so the asker
     // gives it up after its limit as it does a call stuck in the shell. Until
-    // it is up nothing is busy: its start has a limit of its own.
-    if (held_) {
-      // The helper waits for us: nothing of it is late.
-    } else if (ready_ && !inFlight_.empty()) {
-      p.busy = inFlight_.front().id;
-    } else if (failed_ && !queue_.empty()) {  // failed after it was up
-      p.busy = queue_.front().first;
+    // it is up nothing is busy: its start has a limit of its own. While held
+    // it waits for us, so nothing of it is late.
+    if (!held_) {
+      if (ready_ && !inFlight_.empty()) {
+        p.busy = inFlight_.front().id;
+      } else if (failed_ && !queue_.empty()) {  // failed after it was up
+        p.busy = queue_.front().first;
+      }
     }
     p.busySince = busySince_;
     return p;
