@@ -89,6 +89,10 @@ class Os {
       std::vector<ShellIconAnswer> answers;  // done since the last poll, in the order asked
       std::optional<uint64_t> busy;          // the question in the shell now
       uint32_t busySince = 0;                // tick at which it went there
+      // It has ended (killed, crashed, never came up) and answers nothing
+      // more: what it has not answered is lost with it. busy then names the
+      // question it had in the shell at its end, if any.
+      bool ended = false;
     };
     virtual Progress Poll(uint32_t now) = 0;
     // While held, no new question goes to the shell (the one there finishes)

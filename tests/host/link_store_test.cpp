@@ -1,6 +1,8 @@
 // The three trees at start-up and on OK.
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "app_fixture.h"
 #include "program_headers.h"
 #include "formats/builtin_components.h"
@@ -321,6 +323,68 @@ TEST_F(LinkIcons, IconsWaitWhileTheUserOpensTheMenuAndComeAllAfterwards) {
     EXPECT_EQ(landed(f), kLinks);
     EXPECT_EQ(os.shellIconWorkersStarted, 1);
     EXPECT_FALSE(f.linkIcons.Waiting());
+  }
+}
+
+// A worker that ends before its work is done (its helper killed or crashed,
+// in its warm-up or on a question) is replaced, and all it had not answered
+// is asked of the next one, timed from when that one is up; only a question
+// two workers ended on is given up, and workers that keep ending with no
+// answer between stop being started.
+TEST_F(LinkIcons, AWorkerThatEndsIsReplacedAndWhatItHadNotAnsweredIsAskedAgain) {
+  constexpr int kLinks = 6;
+  constexpr uint32_t kShellMs = 100;
+  constexpr uint32_t kWarmUpMs = 1200;  // each new worker's: far over the call limit
+  std::vector<formats::TreeNodeData> links;
+  for (int i = 0; i < kLinks; ++i) {
+    const std::string text = "Link" + std::to_string(i), target = "C:\\" + text + ".exe";
+    os.PutFile(target, kWin32Program);
+    PutLink(text, target);
+    os.PutShellIconDelay(Lnk(text), kShellMs);
+    links.push_back(Node(text, "ProgLink", target, -1));
+  }
+  os.PutFile(Data("links.dat"), formats::EncodeTree(links));
+  os.shellIconWarmUpMs = kWarmUpMs;
+  using End = headless::Os::ShellIconWorkerEnd;
+  const End inWarmUp{-1, 1100};
+  struct Row {
+    const char* what;
+    std::deque<End> ends;    // of the workers in the order they start
+    int killer;              // the link whose question ends every worker that asks it, or -1
+    int workers;             // started in all
+    std::vector<int> blank;  // links left with their placeholder
+  } rows[] = {
+      {"ended in its warm-up", {inWarmUp}, -1, 2, {}},
+      {"ended during its third question", {{2, 50}}, -1, 2, {}},
+      {"ended after one answer, each of five", {{1, 50}, {1, 50}, {1, 50}, {1, 50}, {1, 50}}, -1, 6, {}},
+      {"ended in the warm-up each time", {inWarmUp, inWarmUp, inWarmUp, inWarmUp, inWarmUp}, -1,
+       LinkIconFetcher::kMostEndsInARow, {0, 1, 2, 3, 4, 5}},
+      {"ended by one question each time", {}, 3, 3, {3}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    form.reset();
+    os.shellIconWorkersStarted = 0;
+    os.shellIconWorkerEnds = row.ends;
+    os.shellIconKillers.clear();
+    if (row.killer >= 0) os.PutShellIconKiller(Lnk("Link" + std::to_string(row.killer)), 50);
+    Ini("[View]\r\nWhatsNew=No\r\nCheckLinks=No\r\n");
+    TMainForm& f = Start();
+    app.Advance(30000);
+    EXPECT_FALSE(f.linkIcons.Waiting());
+    std::vector<int> blank;
+    for (int i = 0; i < kLinks; ++i) {
+      const fw::Image& got = *f.MenuImages.Get(kBuiltinImageCount + i);
+      if (got.argb == fw::Image{}.argb) {
+        blank.push_back(i);
+      } else {
+        EXPECT_TRUE(got.argb == headless::Os::ShellIconOf(Lnk("Link" + std::to_string(i)), true).argb)
+            << "link " << i << " shows another's icon";
+      }
+    }
+    EXPECT_EQ(blank, row.blank);
+    app.Advance(60000);
+    EXPECT_EQ(os.shellIconWorkersStarted, row.workers) << "workers started";
   }
 }
 

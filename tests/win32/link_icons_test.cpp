@@ -158,15 +158,66 @@ void RemoveLinks(const std::wstring& program, const std::vector<std::wstring>& s
   RemoveDirectoryW((program + L"Data").c_str());
 }
 
-// Processes this one has started that are still running.
-int RunningChildren() {
+// Processes this one has started that are still running, by id.
+std::vector<DWORD> ChildProcesses() {
   win32::KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
-  int children = 0;
+  std::vector<DWORD> children;
   for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry))
-    children += entry.th32ParentProcessID == GetCurrentProcessId() && entry.th32ProcessID != GetCurrentProcessId();
+    if (entry.th32ParentProcessID == GetCurrentProcessId() && entry.th32ProcessID != GetCurrentProcessId())
+      children.push_back(entry.th32ProcessID);
   return children;
+}
+
+int RunningChildren() { return static_cast<int>(ChildProcesses().size()); }
+
+std::wstring TempFolder() {
+  wchar_t temp[MAX_PATH + 1] = L"";
+  const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+  return std::wstring(temp, n <= MAX_PATH ? n : 0);
+}
+
+// The shortcut a helper makes for its warm-up and removes before it says it is up.
+std::wstring WarmUpShortcutOf(DWORD helper) {
+  return TempFolder() + L"stavlo-icons-" + std::to_wstring(helper) + L".lnk";
+}
+
+bool FileThere(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A helper of this process seen in its warm-up, on its shortcut; 0 when none.
+DWORD HelperInWarmUp() {
+  for (DWORD pid : ChildProcesses())
+    if (FileThere(WarmUpShortcutOf(pid))) return pid;
+  return 0;
+}
+
+// Waits, without running the program's loop, for a helper in its warm-up; 0 when none came in 20 s.
+DWORD AwaitHelperInWarmUp() {
+  const DWORD start = GetTickCount();
+  DWORD helper = 0;
+  while (!(helper = HelperInWarmUp()) && GetTickCount() - start < 20000) Sleep(1);
+  return helper;
+}
+
+// Kills the helper as a crash would and waits for its end. True when it had
+// not said it was up: its shortcut is still there.
+bool KillInWarmUp(DWORD helper) {
+  win32::KernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, helper));
+  if (!process || !TerminateProcess(process.Get(), 3)) return false;
+  WaitForSingleObject(process.Get(), 5000);
+  return FileThere(WarmUpShortcutOf(helper));
+}
+
+std::vector<std::wstring> LeftWarmUpShortcuts() {
+  std::vector<std::wstring> left;
+  WIN32_FIND_DATAW found{};
+  win32::FindHandle find(FindFirstFileW((TempFolder() + L"stavlo-icons-*.lnk").c_str(), &found));
+  if (find) {
+    do left.push_back(found.cFileName);
+    while (FindNextFileW(find.Get(), &found));
+  }
+  return left;
 }
 
 // The shell's icons come from a helper process, so its image lists (megabytes,
@@ -206,6 +257,95 @@ TEST(LinkIconsOnTheSystem, IconsComeFromAHelperThatEndsOnceTheyHaveCome) {
   }
   RemoveLinks(program, shortcuts);
   CoUninitialize();
+}
+
+// A helper that ends in its warm-up (killed here, as a crash would end it) is
+// replaced: the icons still come, its shortcut is not left in the temporary
+// folder, and nothing of it holds a handle.
+TEST(LinkIconsOnTheSystem, IconsStillComeWhenTheHelperIsKilledInItsWarmUp) {
+  ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+  const std::wstring program = QuietProgramFolder();
+  const std::vector<std::wstring> shortcuts = TwoLinks(program);
+  ASSERT_EQ(RunningChildren(), 0);
+  const int handlesBefore = win32::LiveHandles().Total();
+  {
+    win32::Win32Platform platform{nullptr};
+    TMainForm form(platform.Get());
+    // It starts at a tick of the loop; from then on the loop does not run
+    // until it is dead, so the program cannot hear it is up before.
+    const DWORD start = GetTickCount();
+    while (RunningChildren() == 0 && GetTickCount() - start < 20000) platform.Get().app.Delay(5);
+    const DWORD helper = AwaitHelperInWarmUp();
+    ASSERT_NE(helper, 0u) << "no helper was seen in its warm-up";
+    ASSERT_TRUE(KillInWarmUp(helper)) << "the helper was up before it was killed";
+    while (form.linkIcons.Waiting() && GetTickCount() - start < 40000) platform.Get().app.Delay(20);
+    ASSERT_FALSE(form.linkIcons.Waiting()) << "the icons did not come in 40 s";
+    for (size_t i = 0; i < shortcuts.size(); ++i) {
+      SCOPED_TRACE(Narrow(shortcuts[i]));
+      const fw::Image* got = form.MenuImages.Get(24 + static_cast<int>(i));
+      ASSERT_NE(got, nullptr);
+      auto expected = win32::ShellSmallIconPixels(shortcuts[i], true);
+      ASSERT_TRUE(expected.has_value());
+      EXPECT_EQ(got->argb, expected->argb) << "the icon did not come after the helper was killed";
+    }
+    const DWORD ended = GetTickCount();
+    while (RunningChildren() > 0 && GetTickCount() - ended < 2000) platform.Get().app.Delay(20);
+    EXPECT_EQ(RunningChildren(), 0) << "a helper outlived its work";
+    for (const std::wstring& left : LeftWarmUpShortcuts()) ADD_FAILURE() << Narrow(left) << " was left behind";
+  }
+  Sleep(500);
+  EXPECT_EQ(win32::LiveHandles().Total(), handlesBefore);
+  RemoveLinks(program, shortcuts);
+  CoUninitialize();
+}
+
+// A helper that ends before it has said it is up leaves no shortcut once the
+// program knows of its end, whether it was killed from outside (then it is
+// reported ended, with nothing of it in the shell) or let go by the program.
+TEST(LinkIconsOnTheSystem, AHelperEndedInItsWarmUpLeavesNoShortcut) {
+  for (const bool killed : {true, false}) {
+    SCOPED_TRACE(killed ? "killed" : "let go");
+    auto worker = win32::StartShellIconWorker();
+    ASSERT_NE(worker, nullptr);
+    worker->Ask(1, SystemProgram("notepad.exe"), GetTickCount());
+    const DWORD helper = AwaitHelperInWarmUp();
+    ASSERT_NE(helper, 0u) << "no helper was seen in its warm-up";
+    if (killed) {
+      ASSERT_TRUE(KillInWarmUp(helper)) << "the helper was up before it was killed";
+      const fw::Os::ShellIconWorker::Progress p = worker->Poll(GetTickCount());
+      EXPECT_TRUE(p.ended);
+      EXPECT_TRUE(p.answers.empty());
+      EXPECT_FALSE(p.busy.has_value());
+    } else {
+      worker.reset();
+    }
+    EXPECT_FALSE(FileThere(WarmUpShortcutOf(helper))) << "its shortcut was left in the temporary folder";
+    worker.reset();
+  }
+}
+
+// A helper killed once it is up is reported ended, not taken for a question
+// stuck in the shell: the asker need not wait out its limit to start another.
+TEST(LinkIconsOnTheSystem, AHelperKilledOnceUpIsReportedEnded) {
+  auto worker = win32::StartShellIconWorker();
+  ASSERT_NE(worker, nullptr);
+  worker->Ask(1, SystemProgram("notepad.exe"), GetTickCount());
+  bool answered = false;
+  const DWORD start = GetTickCount();
+  while (!answered && GetTickCount() - start < 20000) {
+    Sleep(10);
+    answered = !worker->Poll(GetTickCount()).answers.empty();
+  }
+  ASSERT_TRUE(answered) << "the helper never answered";
+  const std::vector<DWORD> helpers = ChildProcesses();
+  ASSERT_EQ(helpers.size(), 1u);
+  for (uint64_t id = 2; id < 6; ++id) worker->Ask(id, SystemProgram("cmd.exe"), GetTickCount());
+  win32::KernelHandle helper(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, helpers[0]));
+  ASSERT_TRUE(helper && TerminateProcess(helper.Get(), 3));
+  ASSERT_EQ(WaitForSingleObject(helper.Get(), 5000), WAIT_OBJECT_0);
+  const fw::Os::ShellIconWorker::Progress p = worker->Poll(GetTickCount());
+  EXPECT_TRUE(p.ended);
+  for (const fw::Os::ShellIconAnswer& a : p.answers) EXPECT_TRUE(a.icon.has_value()) << "an answer it never gave";
 }
 
 // Icons that come while the options window is open show in its links tree

@@ -440,28 +440,42 @@ namespace {
 
 class SimulatedIconWorker : public fw::Os::ShellIconWorker {
  public:
-  explicit SimulatedIconWorker(Os& os) : os_(os) {}
+  SimulatedIconWorker(Os& os, std::optional<Os::ShellIconWorkerEnd> end) : os_(os), end_(end) {}
   void Ask(uint64_t id, const std::string& path, uint32_t now) override {
+    Begin(now);
     os_.shellIconQuestions.push_back(path);
     auto delay = os_.shellIconDelays.find(Os::Key(path));
     questions_.push_back({id, path, now, delay == os_.shellIconDelays.end() ? 0 : delay->second});
   }
   Progress Poll(uint32_t now) override {
+    Begin(now);
     Progress p;
-    while (!questions_.empty()) {
+    while (!ended_ && !questions_.empty()) {
       Question& q = questions_.front();
       if (!q.started) {
-        // Into the shell when the one before is done, not while held.
-        const uint32_t start = std::max({q.asked, free_, resumed_});
-        if (start > now || (held_ && start >= heldSince_)) break;
+        // Into the shell when it is up and the one before is done, not while
+        // held, never after its end.
+        const uint32_t start = std::max({q.asked, free_, resumed_, up_});
+        if (start > now || (held_ && start >= heldSince_) || (endAt_ && start >= *endAt_)) break;
         q.start = start;
         q.started = true;
+        IntoShell(q);
       }
-      if (q.start + q.delay > now) break;
+      if (q.start + q.delay > now || (endAt_ && q.start + q.delay >= *endAt_)) break;
       const bool shortcut = os_.ShellTypeName(q.path) == fw::Os::kShortcutTypeName;
       p.answers.push_back({q.id, os_.ShellSmallIcon(q.path, shortcut), q.delay});
       free_ = q.start + q.delay;
       questions_.pop_front();
+    }
+    if (!ended_ && endAt_ && *endAt_ <= now) {
+      ended_ = true;
+      if (!questions_.empty() && questions_.front().started) lostInShell_ = questions_.front().id;
+      questions_.clear();
+    }
+    if (ended_) {
+      p.ended = true;
+      p.busy = lostInShell_;
+      return p;
     }
     if (!questions_.empty() && questions_.front().started) {
       p.busy = questions_.front().id;
@@ -470,6 +484,7 @@ class SimulatedIconWorker : public fw::Os::ShellIconWorker {
     return p;
   }
   void Hold(bool held, uint32_t now) override {
+    Begin(now);
     if (held == held_) return;
     held_ = held;
     (held ? heldSince_ : resumed_) = now;
@@ -483,17 +498,40 @@ class SimulatedIconWorker : public fw::Os::ShellIconWorker {
     uint32_t start = 0;
     bool started = false;
   };
+  void Begin(uint32_t now) {
+    if (begun_) return;
+    begun_ = true;
+    up_ = now + os_.shellIconWarmUpMs;
+    if (end_ && end_->question < 0) EndAt(now + end_->afterMs);
+  }
+  void IntoShell(const Question& q) {
+    if (end_ && end_->question == intoShell_) EndAt(q.start + end_->afterMs);
+    ++intoShell_;
+    auto killer = os_.shellIconKillers.find(Os::Key(q.path));
+    if (killer != os_.shellIconKillers.end()) EndAt(q.start + killer->second);
+  }
+  void EndAt(uint32_t at) { endAt_ = endAt_ ? std::min(*endAt_, at) : at; }
+
   Os& os_;
+  std::optional<Os::ShellIconWorkerEnd> end_;
   std::deque<Question> questions_;
-  uint32_t free_ = 0, heldSince_ = 0, resumed_ = 0;
-  bool held_ = false;
+  uint32_t free_ = 0, heldSince_ = 0, resumed_ = 0, up_ = 0;
+  bool held_ = false, begun_ = false, ended_ = false;
+  int intoShell_ = 0;
+  std::optional<uint32_t> endAt_;
+  std::optional<uint64_t> lostInShell_;
 };
 
 }  // namespace
 
 std::unique_ptr<fw::Os::ShellIconWorker> Os::StartShellIconWorker() {
   ++shellIconWorkersStarted;
-  return std::make_unique<SimulatedIconWorker>(*this);
+  std::optional<ShellIconWorkerEnd> end;
+  if (!shellIconWorkerEnds.empty()) {
+    end = shellIconWorkerEnds.front();
+    shellIconWorkerEnds.pop_front();
+  }
+  return std::make_unique<SimulatedIconWorker>(*this, end);
 }
 
 std::string Os::ShellTypeName(const std::string& path) {

@@ -166,10 +166,26 @@ class Os : public fw::Os {
   std::string ShellTypeName(const std::string& path) override;
   std::optional<fw::Image> ShellSmallIcon(const std::string& path, bool linkOverlay) override;
   // The worker asks the shell one question after another on the virtual
-  // clock; each takes the time set for its path here (none by default).
+  // clock; each takes the time set for its path here (none by default). It
+  // starts at the first tick it is told of and takes its first question once
+  // its warm-up is over.
   std::unique_ptr<ShellIconWorker> StartShellIconWorker() override;
   void PutShellIconDelay(const std::string& path, uint32_t ms) { shellIconDelays[Key(path)] = ms; }
   std::map<std::string, uint32_t> shellIconDelays;
+  uint32_t shellIconWarmUpMs = 0;
+  // A worker's end before its work is done (killed, crashed): afterMs after
+  // it started (question < 0: in its warm-up, when that is longer), or
+  // afterMs after its question number `question` (0: its first) went into
+  // the shell. Each worker started takes the next of these; with none left
+  // it lives on.
+  struct ShellIconWorkerEnd {
+    int question = -1;
+    uint32_t afterMs = 0;
+  };
+  std::deque<ShellIconWorkerEnd> shellIconWorkerEnds;
+  // Every worker that takes this path into the shell ends ms later.
+  void PutShellIconKiller(const std::string& path, uint32_t ms) { shellIconKillers[Key(path)] = ms; }
+  std::map<std::string, uint32_t> shellIconKillers;
   std::vector<std::string> typeNameCalls;
   std::vector<std::string> shellIconQuestions;  // paths given to a worker, in order
   int shellIconWorkersStarted = 0;

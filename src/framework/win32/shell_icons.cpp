@@ -86,6 +86,14 @@ bool ReadMessage(HANDLE from, std::string& bytes, uint32_t limit) {
 
 constexpr wchar_t kWarmUpPrefix[] = L"stavlo-icons-";
 
+// The shortcut the helper of this pid warms up on; empty without a temporary folder.
+std::wstring WarmUpShortcut(DWORD pid) {
+  wchar_t temp[MAX_PATH + 1] = L"";
+  const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+  if (n == 0 || n > MAX_PATH) return {};
+  return std::wstring(temp, n) + kWarmUpPrefix + std::to_wstring(pid) + L".lnk";
+}
+
 // A helper ended while it started (the program exiting then) leaves its
 // shortcut behind: those of helpers no longer running go.
 void RemoveLeftoverShortcuts(const std::wstring& temp) {
@@ -114,7 +122,7 @@ void WarmUp() {
   const std::optional<std::string> bytes = formats::EncodeShellLink(link);
   if (n == 0 || n > MAX_PATH || !bytes) return;
   RemoveLeftoverShortcuts(std::wstring(temp, n));
-  const std::wstring shortcut = std::wstring(temp, n) + kWarmUpPrefix + std::to_wstring(GetCurrentProcessId()) + L".lnk";
+  const std::wstring shortcut = WarmUpShortcut(GetCurrentProcessId());
   {
     KernelHandle file(CreateFileW(shortcut.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY,
                                   nullptr));
@@ -164,6 +172,7 @@ class HelperIconWorker : public fw::Os::ShellIconWorker {
     KernelHandle thread(pi.hThread);
     auto worker = std::unique_ptr<HelperIconWorker>(new HelperIconWorker);
     worker->process_ = KernelHandle(pi.hProcess);
+    worker->pid_ = pi.dwProcessId;
     worker->toHelper_ = std::move(ourOutHeld);
     worker->fromHelper_ = std::move(ourInHeld);
     worker->go_ = std::move(go);
@@ -173,7 +182,7 @@ class HelperIconWorker : public fw::Os::ShellIconWorker {
 
   ~HelperIconWorker() override {
     // Whatever it is doing, nothing of it is wanted any more.
-    TerminateProcess(process_.Get(), 0);
+    End();
   }
 
   void Ask(uint64_t id, const std::string& path, uint32_t now) override {
@@ -195,28 +204,24 @@ class HelperIconWorker : public fw::Os::ShellIconWorker {
 
   Progress Poll(uint32_t now) override {
     Progress p;
-    ReadAnswers(now, p.answers);
-    if (!failed_ && !ready_ && now - started_ > kStartLimitMs) failed_ = true;
-    if (failed_ && !ready_) {
-      // It never came up: the questions stay without icons.
-      for (const Sent& q : inFlight_) p.answers.push_back({q.id, std::nullopt, 0});
-      for (const auto& q : queue_) p.answers.push_back({q.first, std::nullopt, 0});
-      inFlight_.clear();
-      queue_.clear();
+    if (!ended_) {
+      // Looked at before reading: all a dead helper wrote is in the pipe by then.
+      const bool dead = WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0;
+      ReadAnswers(now, p.answers);
+      // One that never comes up is ended like one that died.
+      if (dead || failed_ || (!ready_ && now - started_ > kStartLimitMs)) End();
+    }
+    if (!ended_) SendAhead(now);
+    if (failed_) End();
+    if (ended_) {
+      // What it had not answered is the asker's to ask again.
+      p.ended = true;
+      if (ready_ && !inFlight_.empty()) p.busy = inFlight_.front().id;
       return p;
     }
-    SendAhead(now);
-    // A helper that failed or died leaves its question busy, so the asker
-    // gives it up after its limit as it does a call stuck in the shell. Until
-    // it is up nothing is busy: its start has a limit of its own. While held
-    // it waits for us, so nothing of it is late.
-    if (!held_) {
-      if (ready_ && !inFlight_.empty()) {
-        p.busy = inFlight_.front().id;
-      } else if (failed_ && !queue_.empty()) {  // failed after it was up
-        p.busy = queue_.front().first;
-      }
-    }
+    // Until it is up nothing is busy: its start has a limit of its own. While
+    // held it waits for us, so nothing of it is late.
+    if (!held_ && ready_ && !inFlight_.empty()) p.busy = inFlight_.front().id;
     p.busySince = busySince_;
     return p;
   }
@@ -225,11 +230,25 @@ class HelperIconWorker : public fw::Os::ShellIconWorker {
   static constexpr DWORD kPipeBytes = 64 * 1024;
   static constexpr size_t kAhead = 8;  // questions in the pipe besides the one in the shell
   static constexpr uint32_t kStartLimitMs = 10000;
+  static constexpr DWORD kEndWaitMs = 500;
 
   HelperIconWorker() = default;
 
+  // Ends the helper, if it has not ended by itself. One that had not said it
+  // was up may have left its shortcut: that goes once the process is gone
+  // (its name stays its own while we hold the process).
+  void End() {
+    if (ended_) return;
+    ended_ = true;
+    TerminateProcess(process_.Get(), 1);
+    if (ready_) return;
+    WaitForSingleObject(process_.Get(), kEndWaitMs);
+    const std::wstring shortcut = WarmUpShortcut(pid_);
+    if (!shortcut.empty()) DeleteFileW(shortcut.c_str());
+  }
+
   void SendAhead(uint32_t now) {
-    while (!failed_ && !queue_.empty() && inFlight_.size() <= kAhead) {
+    while (!failed_ && !ended_ && !queue_.empty() && inFlight_.size() <= kAhead) {
       const std::wstring& path = queue_.front().second;
       const uint32_t bytes = static_cast<uint32_t>(path.size() * sizeof(wchar_t));
       // A pipe that is full would make this thread wait; one question alone
@@ -297,8 +316,10 @@ class HelperIconWorker : public fw::Os::ShellIconWorker {
   }
 
   KernelHandle process_, toHelper_, fromHelper_, go_;
+  DWORD pid_ = 0;
   uint32_t started_ = 0, busySince_ = 0;
-  bool ready_ = false, failed_ = false, held_ = false;
+  // failed_: the pipe broke or carried nonsense; ended_: the helper is gone or being ended.
+  bool ready_ = false, failed_ = false, ended_ = false, held_ = false;
   std::deque<std::pair<uint64_t, std::wstring>> queue_;  // not yet sent
   struct Sent {
     uint64_t id;

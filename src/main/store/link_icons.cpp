@@ -9,7 +9,7 @@ LinkIconFetcher::LinkIconFetcher(fw::Application& app, fw::Os& os, fw::ImageList
 }
 
 void LinkIconFetcher::Ask(int slot, const std::string& path) {
-  if (!images_.Get(slot)) return;
+  if (!images_.Get(slot) || noMoreWorkers_) return;
   asked_.push_back({nextId_++, slot, path});
   // A worker busy in the shell slows the loading that asks (under Wine by a
   // few times): it starts, or is told, at the next tick of the timer.
@@ -53,6 +53,7 @@ void LinkIconFetcher::Poll() {
   const uint32_t now = app_.TickCount();
   if (held_ && now - heldSince_ > kLongestHoldMs) Hold(false);
   fw::Os::ShellIconWorker::Progress progress = worker_->Poll(now);
+  if (!progress.answers.empty()) endsInARow_ = 0;
   bool arrived = false;
   for (const fw::Os::ShellIconAnswer& answer : progress.answers) {
     auto it = std::find_if(asked_.begin(), asked_.end(), [&](const Question& q) { return q.id == answer.id; });
@@ -62,10 +63,27 @@ void LinkIconFetcher::Poll() {
   }
   // An options window open meanwhile shows them at once.
   if (arrived) app_.ImagesChanged(images_);
+  if (progress.ended) return WorkerEnded(progress.busy);
   if (progress.busy && now - progress.busySince > kCallLimitMs) {
     auto it = std::find_if(asked_.begin(), asked_.end(), [&](const Question& q) { return q.id == *progress.busy; });
     if (it != asked_.end()) asked_.erase(it);
     if (!asked_.empty()) return Restart();
   }
   if (asked_.empty()) ForgetAll();
+}
+
+void LinkIconFetcher::WorkerEnded(std::optional<uint64_t> inShell) {
+  // Its end is not the shell being slow: what it had not answered goes to the
+  // next one, timed afresh. Only a question it died on twice is given up.
+  worker_.reset();
+  if (inShell) {
+    auto it = std::find_if(asked_.begin(), asked_.end(), [&](const Question& q) { return q.id == *inShell; });
+    if (it != asked_.end() && ++it->endsInShell >= kMostEndsInShell) asked_.erase(it);
+  }
+  if (++endsInARow_ >= kMostEndsInARow) {
+    noMoreWorkers_ = true;
+    return ForgetAll();
+  }
+  if (asked_.empty()) return ForgetAll();
+  Restart();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/application.h"
@@ -21,6 +22,13 @@ class LinkIconFetcher {
   static constexpr uint32_t kPollMs = 50;
   // A hold not ended by then ends by itself.
   static constexpr uint32_t kLongestHoldMs = 2000;
+  // A worker that ends before its work is done is replaced, and what it had
+  // not answered is asked again; after this many ends in a row with no
+  // answer between, none is started again and the placeholders stay.
+  static constexpr int kMostEndsInARow = 3;
+  // A question in the shell when this many workers ended may be what ends
+  // them: it is given up.
+  static constexpr int kMostEndsInShell = 2;
 
   LinkIconFetcher(fw::Application& app, fw::Os& os, fw::ImageList& images);
   LinkIconFetcher(const LinkIconFetcher&) = delete;
@@ -45,8 +53,10 @@ class LinkIconFetcher {
     uint64_t id;
     int slot;
     std::string path;
+    int endsInShell = 0;
   };
   void Restart();
+  void WorkerEnded(std::optional<uint64_t> inShell);
 
   fw::Application& app_;
   fw::Os& os_;
@@ -57,4 +67,6 @@ class LinkIconFetcher {
   uint64_t nextId_ = 1;
   bool held_ = false;
   uint32_t heldSince_ = 0;
+  int endsInARow_ = 0;
+  bool noMoreWorkers_ = false;  // they kept ending: for the rest of the run
 };
