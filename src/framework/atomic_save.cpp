@@ -4,13 +4,13 @@
 
 namespace fw {
 
-std::string TemporaryFileFor(const std::string& path) { return path + ".new~"; }
+namespace {
 
-bool SaveAtomically(FileSteps& steps, const std::string& path, const std::string& bytes) {
-  const std::string temp = TemporaryFileFor(path);
-  if (!steps.Create(temp)) {
+// Writes and flushes a new file; on false none is left.
+bool WriteWhole(FileSteps& steps, const std::string& path, const std::string& bytes) {
+  if (!steps.Create(path)) {
     // A half-made file may be there all the same.
-    steps.Remove(temp);
+    steps.Remove(path);
     return false;
   }
   // Writes of at most 1 MiB: some file systems refuse larger single writes.
@@ -23,11 +23,73 @@ bool SaveAtomically(FileSteps& steps, const std::string& path, const std::string
   }
   written = written && steps.Flush();
   steps.Close();
-  if (!written || !steps.Replace(temp, path)) {
+  if (!written) steps.Remove(path);
+  return written;
+}
+
+}  // namespace
+
+std::string TemporaryFileFor(const std::string& path) { return path + ".new~"; }
+
+bool SaveAtomically(FileSteps& steps, const std::string& path, const std::string& bytes) {
+  const std::string temp = TemporaryFileFor(path);
+  if (!WriteWhole(steps, temp, bytes)) return false;
+  if (!steps.Replace(temp, path)) {
     steps.Remove(temp);
     return false;
   }
   return true;
+}
+
+std::vector<std::string> SaveSetAtomically(FileSteps& steps, const std::vector<FileToSave>& files,
+                                           const std::string& journal) {
+  std::vector<std::string> failed;
+  // A journal left by an earlier set would make a half-written one count.
+  steps.Remove(journal);
+  if (steps.Exists(journal)) {
+    for (const FileToSave& f : files) failed.push_back(f.path);
+    return failed;
+  }
+  std::vector<const FileToSave*> ready;
+  for (const FileToSave& f : files) {
+    if (steps.Replaceable(f.path) && WriteWhole(steps, TemporaryFileFor(f.path), f.bytes))
+      ready.push_back(&f);
+    else
+      failed.push_back(f.path);
+  }
+  if (ready.empty()) return failed;
+  // From here the new set is whole on the disk: a start that finds the
+  // journal puts the rest of it in place.
+  if (!WriteWhole(steps, journal, std::string())) {
+    for (const FileToSave* f : ready) {
+      steps.Remove(TemporaryFileFor(f->path));
+      failed.push_back(f->path);
+    }
+    return failed;
+  }
+  for (const FileToSave* f : ready) {
+    const std::string temp = TemporaryFileFor(f->path);
+    if (!steps.Replace(temp, f->path)) {
+      // The old file stays, and the caller says so; a later start must not
+      // bring in what the user was told was not saved.
+      steps.Remove(temp);
+      failed.push_back(f->path);
+    }
+  }
+  steps.Remove(journal);
+  return failed;
+}
+
+void FinishFileSet(FileSteps& steps, const std::vector<std::string>& paths, const std::string& journal) {
+  const bool whole = steps.Exists(journal);
+  for (const std::string& path : paths) {
+    const std::string temp = TemporaryFileFor(path);
+    if (!steps.Exists(temp)) continue;
+    // Without the journal the set was not yet whole: its old files are all
+    // still in place.
+    if (!whole || !steps.Replace(temp, path)) steps.Remove(temp);
+  }
+  if (whole) steps.Remove(journal);
 }
 
 }  // namespace fw

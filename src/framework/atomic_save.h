@@ -5,6 +5,7 @@
 // the clean-up after a failed step are here, where tests can fail each step.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -22,6 +23,10 @@ class FileSteps {
   // Puts from in to's place in one step, replacing to if it is there.
   virtual bool Replace(const std::string& from, const std::string& to) = 0;
   virtual void Remove(const std::string& path) = 0;
+  // A file is there (not a folder).
+  virtual bool Exists(const std::string& path) = 0;
+  // Nothing at path, or a file that may be replaced (not read-only).
+  virtual bool Replaceable(const std::string& path) = 0;
 };
 
 // The temporary file a save of path writes first.
@@ -30,5 +35,25 @@ std::string TemporaryFileFor(const std::string& path);
 // True when path now holds bytes. On false, a previous file at path is as it
 // was and no temporary file is left.
 bool SaveAtomically(FileSteps& steps, const std::string& path, const std::string& bytes);
+
+struct FileToSave {
+  std::string path, bytes;
+};
+
+// Saves files that belong together (what OK writes) so that an end at any
+// moment, a kill included, leaves them all old or all new once
+// FinishFileSet has run at the next start: every new file is written and
+// flushed beside its target first; then the empty journal file is made, the
+// moment the new set counts as saved; then each takes its target's place and
+// the journal goes. A file whose new copy cannot be written (read-only, disk
+// full) stays old and the others are saved all the same. Gives the paths not
+// saved.
+std::vector<std::string> SaveSetAtomically(FileSteps& steps, const std::vector<FileToSave>& files,
+                                           const std::string& journal);
+
+// At start-up, before any of paths is read: with the journal there, the new
+// files still beside their targets take their places; without it, new files
+// are left-overs of a save that never counted, and go.
+void FinishFileSet(FileSteps& steps, const std::vector<std::string>& paths, const std::string& journal);
 
 }  // namespace fw

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/atomic_save.h"
 #include "framework/image_list.h"
 #include "framework/system_codes.h"
 #include "framework/types.h"
@@ -37,6 +38,13 @@ class Os {
   // Writes beside the target and replaces it in one step: a failed write
   // leaves the old file whole.
   virtual bool WriteFileAtomic(const std::string& path, const std::string& bytes) = 0;
+  // Files that belong together, saved so that an end at any moment leaves
+  // them all old or all new once FinishFileSet has run (fw::SaveSetAtomically).
+  // Gives the paths not saved; the others are.
+  virtual std::vector<std::string> WriteFileSetAtomic(const std::vector<FileToSave>& files,
+                                                      const std::string& journal) = 0;
+  // At start-up: a set save that was ended part-way is finished or undone.
+  virtual void FinishFileSet(const std::vector<std::string>& paths, const std::string& journal) = 0;
   // Renames a file, never over another: false when to exists or the rename fails.
   virtual bool MoveFileAside(const std::string& from, const std::string& to) = 0;
   virtual DateTime LocalTime() = 0;

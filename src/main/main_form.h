@@ -148,7 +148,7 @@ class TMainForm {
   // launch.cpp. link: the links-tree node an entry was made from, whose
   // shortcut holds the parameters; without one, the first link with that
   // target is asked.
-  void LaunchEntry(const std::string& target, const fw::TreeNode* link = nullptr);
+  void LaunchEntry(const std::string& target, uint64_t linkId = 0);
   // exe_kind.cpp
   uint8_t ExeKind(const std::string& path);
   std::optional<fw::Image> RegisteredIcon(const std::string& path);
@@ -297,8 +297,11 @@ class TMainForm {
   };
   // The values in their order, as one write each would leave the file, in one write.
   void WriteIniValues(const std::vector<IniValue>& values);
+  // The file as WriteIniValues would write it; nullopt when it would not.
+  std::optional<std::string> IniWithValues(const std::vector<IniValue>& values);
   void LoadSettings();
-  void SaveSettings();
+  // Sets or removes autostart, and gives the settings file as OK saves it.
+  std::optional<std::string> SettingsForOk();
   void SaveSettingsOnHide();
   // options_window.cpp: the layout and the page switching.
   void BuildOptionsWindow();
@@ -359,7 +362,7 @@ class TMainForm {
   void TrimMenuImages();
   void OtmMenuItemClick();
   // launch.cpp
-  void StartEntry(const std::string& target, const fw::TreeNode* link);
+  void StartEntry(const std::string& target, uint64_t linkId);
   // system_components.cpp
   void BuildSystemGroups();
   bool OpenControlPanel();
@@ -385,7 +388,9 @@ class TMainForm {
 
   // ==== store/
   // tree_store.cpp
-  void SaveTreeToFile(fw::TreeView& tree, const std::string& path);
+  // The bytes of a tree's file; throws, naming the node, when a text of it
+  // has no Windows-1251 form, and when a damaged original cannot go aside.
+  std::string TreeFileFor(fw::TreeView& tree, const std::string& path);
   void LoadTreeFromFile(fw::TreeView& tree, const std::string& path);
   void LoadBuiltinComponents();
   // damaged_files.cpp: a file the user keeps that did not load whole (damaged,
@@ -409,7 +414,13 @@ class TMainForm {
   // link_store.cpp
   void LoadFolders();
   void LoadComponents();
+  // OK's files, written as one set: all old or all new after any end.
   void SaveAll();
+  std::vector<std::string> FilesSavedByOk() const;
+  std::string SaveJournalPath() const;
+  // At start-up, before any kept file is read: a save ended half-way is
+  // finished or undone, and what it left beside the files goes.
+  void FinishInterruptedSave();
   // Takes the next slot of MenuImages for the file's icon, which arrives later.
   int AddShortcutIcon(const std::string& path);
   // link_check.cpp

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "base/text.h"
 #include "formats/tree_file.h"
 #include "framework/atomic_save.h"
+#include "framework/guard.h"
 
 namespace {
 
@@ -289,6 +291,82 @@ TEST_F(KeptFiles, OkFromAFreshStartWritesThisSettingsFile) {
             "On=No\r\n"
             "[MenuInTray]\r\n"
             "On=No\r\n");
+}
+
+// ---- OK's files as one set
+
+// The process killed at every step of OK's save, then started again: the four
+// files are all as they were or all as OK meant them, and nothing of the save
+// is left beside them.
+TEST(KeptSet, AKillAtAnyStepOfOkLeavesAllOldOrAllNewAfterTheNextStart) {
+  const std::vector<std::string> names = {"Data\\links.dat", "Data\\folders.dat", "Data\\comp.dat", "stavlo.ini"};
+  using Set = std::vector<std::optional<std::string>>;
+  const auto setOf = [&](const AppFixture& a) {
+    Set set;
+    for (const std::string& n : names) set.push_back(a.os.FileBytes(a.Path(n)));
+    return set;
+  };
+  const auto lay = [](AppFixture& a) {
+    a.os.PutFile(a.Path("Data\\links.dat"), formats::EncodeTree(Links()));
+    a.os.PutFile(a.Path("Data\\folders.dat"), formats::EncodeTree({}));
+    a.os.PutFile(a.Path("Data\\comp.dat"), formats::EncodeTree({Node("Windows", "win", "")}));
+    a.Ini("[View]\r\nWhatsNew=No\r\nLogo=No\r\nCheckLinks=No\r\n");
+  };
+  // Every file changes.
+  const auto edit = [](TMainForm& f) {
+    f.ShowOptionsWindow();
+    f.LinksTree.Items().AddChild().Text = "New";
+    f.FoldersTree.Items().AddChild().Text = "Docs";
+    f.ComponentTree.Items().Item(0).Checked = false;
+    f.HotkeyBox.SelectFromUser(0);
+  };
+
+  AppFixture whole;
+  lay(whole);
+  const Set before = setOf(whole);
+  edit(whole.StartAndSettle());
+  const int firstStep = whole.os.saveSteps;
+  whole.form->OKBtn.Click();
+  const int lastStep = whole.os.saveSteps;
+  const Set after = setOf(whole);
+  for (size_t i = 0; i < names.size(); ++i) ASSERT_NE(before[i], after[i]) << names[i];
+
+  for (int kill = firstStep; kill <= lastStep; ++kill) {
+    SCOPED_TRACE("killed after step " + std::to_string(kill - firstStep) + " of " +
+                 std::to_string(lastStep - firstStep));
+    AppFixture killed;
+    lay(killed);
+    edit(killed.StartAndSettle());
+    killed.os.killAfterSaveSteps = kill;
+    fw::Guarded([&] { killed.form->OKBtn.Click(); });
+
+    AppFixture next;
+    for (const std::string& p : killed.os.FilePaths()) next.os.PutFile(p, *killed.os.FileBytes(p));
+    next.Start();
+    const Set found = setOf(next);
+    EXPECT_TRUE(found == before || found == after);
+    if (kill == lastStep) {
+      EXPECT_TRUE(found == after) << "a save that ended is kept";
+    }
+    EXPECT_EQ(TempFiles(next.os), std::vector<std::string>{});
+    EXPECT_FALSE(next.os.FileExists(next.Path("stavlo.set~")));
+  }
+}
+
+// Single-file saves ended half-way leave their new file beside the old one; a
+// start removes it and keeps the old.
+TEST(KeptSet, WhatOtherSavesLeaveBesideTheFilesGoesAtStart) {
+  AppFixture a;
+  a.Ini("[View]\r\nWhatsNew=No\r\nLogo=No\r\nCheckLinks=No\r\n");
+  a.os.PutFile(a.Path("exprog.list"), "C:\\a.exe\r\n");
+  a.os.PutFile(a.Path("exprog.list.new~"), "C:\\a.exe\r\nC:\\b");
+  a.os.PutFile(a.Path("Data\\One.lnk.new~"), "half");
+  a.os.PutFile(a.Path("stavlo.ini.new~"), "[View]\r\nWhatsNe");
+  a.os.PutFile(a.Path("Data\\links.dat.new~"), "half");
+  a.Start();
+  EXPECT_EQ(TempFiles(a.os), std::vector<std::string>{});
+  EXPECT_EQ(a.os.FileBytes(a.Path("exprog.list")), "C:\\a.exe\r\n");
+  EXPECT_FALSE(a.os.FileExists(a.Path("Data\\links.dat"))) << "no set was made whole";
 }
 
 }  // namespace

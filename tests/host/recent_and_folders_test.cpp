@@ -168,8 +168,10 @@ TEST_F(RecentDocuments, RecentFolderFromTheRegistryElseTheSystemsKnownFolder) {
     const fw::MenuItem* entry = bench.Item("DL0");
     if (row.want.empty()) {
       EXPECT_EQ(entry, nullptr);
-      // No folder is not the current drive's root.
-      EXPECT_TRUE(bench.os.listedFolders.empty());
+      // No folder is not the current drive's root: only the program's own
+      // folders are listed (for what an ended save left).
+      for (const std::string& listed : bench.os.listedFolders)
+        EXPECT_EQ(listed.rfind(AppFixture::kFolder, 0), 0u) << listed;
     } else {
       ASSERT_NE(entry, nullptr);
       EXPECT_EQ(entry->Caption, row.want == kRecent ? " from value.txt" : " from known.txt");

@@ -158,6 +158,39 @@ TEST_F(OsFiles, SavesReplaceWholeAndMovesAsideNeverReplace) {
   EXPECT_TRUE(now.month >= 1 && now.month <= 12 && now.day >= 1 && now.day <= 31);
 }
 
+// A set of files on the real file system: saved together with nothing left
+// beside, a read-only one left old while the others are saved; and what a kill
+// leaves, finished with the journal, undone without it.
+TEST_F(OsFiles, FileSetsAreSavedTogetherAndFinishedOrUndoneAfterAKill) {
+  const std::string a = Narrow(Put(L"a.dat", "old a")), b = Narrow(Put(L"b.ini", "old b"));
+  const std::string journal = Narrow(folder_ + L"set~");
+  EXPECT_EQ(os.WriteFileSetAtomic({{a, "new a"}, {b, "new b"}}, journal), std::vector<std::string>{});
+  EXPECT_EQ(os.ReadFile(a, 100), "new a");
+  EXPECT_EQ(os.ReadFile(b, 100), "new b");
+  for (const std::string& p : {fw::TemporaryFileFor(a), fw::TemporaryFileFor(b), journal})
+    EXPECT_FALSE(os.FileExists(p)) << p;
+
+  SetFileAttributesW(Wide(b).c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(os.WriteFileSetAtomic({{a, "newer a"}, {b, "newer b"}}, journal), std::vector<std::string>{b});
+  SetFileAttributesW(Wide(b).c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(os.ReadFile(a, 100), "newer a");
+  EXPECT_EQ(os.ReadFile(b, 100), "new b");
+  EXPECT_FALSE(os.FileExists(fw::TemporaryFileFor(b)));
+
+  // Killed after the journal and one replacement: the other new file is put in place.
+  Put(L"b.ini.new~", "last b");
+  Put(L"set~", "");
+  os.FinishFileSet({a, b}, journal);
+  EXPECT_EQ(os.ReadFile(a, 100), "newer a");
+  EXPECT_EQ(os.ReadFile(b, 100), "last b");
+  EXPECT_FALSE(os.FileExists(journal));
+  // Killed before the journal: the new files never counted.
+  Put(L"a.dat.new~", "half");
+  os.FinishFileSet({a, b}, journal);
+  EXPECT_EQ(os.ReadFile(a, 100), "newer a");
+  EXPECT_FALSE(os.FileExists(fw::TemporaryFileFor(a)));
+}
+
 TEST_F(OsFiles, ReadFileStartGivesAtMostTheFirstBytes) {
   const std::string path = Narrow(notepad_);
   const long long size = FileSize(notepad_);

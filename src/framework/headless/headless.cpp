@@ -275,14 +275,15 @@ std::optional<std::string> Os::ReadFile(const std::string& path, size_t maxBytes
 
 namespace {
 
-// The save steps over the in-memory files, failing the step the test chose.
+// The save steps over the in-memory files, failing the step the test chose;
+// after a kill no step changes anything.
 class FakeFileSteps : public fw::FileSteps {
  public:
   FakeFileSteps(Os& os, std::map<std::string, Os::File>& files, Os::SaveFault fault)
       : os_(os), files_(files), fault_(fault) {}
 
   bool Create(const std::string& path) override {
-    if (os_.FolderReadOnly(path)) return false;
+    if (!os_.TakeSaveStep() || os_.FolderReadOnly(path)) return false;
     auto it = files_.find(Os::Key(path));
     if (it != files_.end() && it->second.readOnly) return false;
     open_ = &files_[Os::Key(path)];
@@ -291,7 +292,7 @@ class FakeFileSteps : public fw::FileSteps {
   }
   bool Write(const char* data, std::size_t size, std::size_t& written) override {
     written = 0;
-    if (!open_ || fault_ == Os::SaveFault::Write) return false;
+    if (!os_.TakeSaveStep() || !open_ || fault_ == Os::SaveFault::Write) return false;
     if (fault_ == Os::SaveFault::ShortWrite) {
       // Half of the first write lands, then the disk is full.
       if (!open_->bytes.empty()) return true;
@@ -301,10 +302,12 @@ class FakeFileSteps : public fw::FileSteps {
     written = size;
     return true;
   }
-  bool Flush() override { return fault_ != Os::SaveFault::Flush; }
-  void Close() override { open_ = nullptr; }
+  bool Flush() override { return os_.TakeSaveStep() && fault_ != Os::SaveFault::Flush; }
+  void Close() override {
+    if (os_.TakeSaveStep()) open_ = nullptr;
+  }
   bool Replace(const std::string& from, const std::string& to) override {
-    if (fault_ == Os::SaveFault::Replace) return false;
+    if (!os_.TakeSaveStep() || fault_ == Os::SaveFault::Replace) return false;
     auto source = files_.find(Os::Key(from));
     if (source == files_.end()) return false;
     auto target = files_.find(Os::Key(to));
@@ -316,7 +319,14 @@ class FakeFileSteps : public fw::FileSteps {
     files_[Os::Key(to)] = std::move(moved);
     return true;
   }
-  void Remove(const std::string& path) override { files_.erase(Os::Key(path)); }
+  void Remove(const std::string& path) override {
+    if (os_.TakeSaveStep()) files_.erase(Os::Key(path));
+  }
+  bool Exists(const std::string& path) override { return files_.count(Os::Key(path)) > 0; }
+  bool Replaceable(const std::string& path) override {
+    auto it = files_.find(Os::Key(path));
+    return it == files_.end() || !it->second.readOnly;
+  }
 
  private:
   Os& os_;
@@ -327,6 +337,28 @@ class FakeFileSteps : public fw::FileSteps {
 
 }  // namespace
 
+bool Os::TakeSaveStep() {
+  if (killAfterSaveSteps && saveSteps >= *killAfterSaveSteps) return false;
+  ++saveSteps;
+  return true;
+}
+
+bool Os::Killed() const { return killAfterSaveSteps && saveSteps >= *killAfterSaveSteps; }
+
+std::vector<std::string> Os::WriteFileSetAtomic(const std::vector<fw::FileToSave>& files,
+                                                const std::string& journal) {
+  FakeFileSteps steps(*this, files_, saveFault);
+  std::vector<std::string> failed = fw::SaveSetAtomically(steps, files, journal);
+  for (const fw::FileToSave& f : files)
+    if (std::find(failed.begin(), failed.end(), f.path) == failed.end()) ++savesOf[Key(f.path)];
+  return failed;
+}
+
+void Os::FinishFileSet(const std::vector<std::string>& paths, const std::string& journal) {
+  FakeFileSteps steps(*this, files_, SaveFault::None);
+  fw::FinishFileSet(steps, paths, journal);
+}
+
 bool Os::WriteFileAtomic(const std::string& path, const std::string& bytes) {
   FakeFileSteps steps(*this, files_, saveFault);
   if (!fw::SaveAtomically(steps, path, bytes)) return false;
@@ -335,6 +367,7 @@ bool Os::WriteFileAtomic(const std::string& path, const std::string& bytes) {
 }
 
 bool Os::MoveFileAside(const std::string& from, const std::string& to) {
+  if (Killed()) return false;
   auto source = files_.find(Key(from));
   if (source == files_.end() || files_.count(Key(to)) || FolderReadOnly(to)) return false;
   File moved = std::move(source->second);
@@ -396,6 +429,7 @@ std::optional<std::string> Os::ReadFileStart(const std::string& path, size_t max
 
 bool Os::ShellDeleteFile(const std::string& path) {
   deleteCalls.push_back(path);
+  if (Killed()) return false;
   auto it = files_.find(Key(path));
   if (it == files_.end() || it->second.readOnly || FolderReadOnly(path)) return false;
   files_.erase(it);

@@ -148,6 +148,9 @@ class Os : public fw::Os {
   bool FileExists(const std::string& path) override;
   std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes) override;
   bool WriteFileAtomic(const std::string& path, const std::string& bytes) override;
+  std::vector<std::string> WriteFileSetAtomic(const std::vector<fw::FileToSave>& files,
+                                              const std::string& journal) override;
+  void FinishFileSet(const std::vector<std::string>& paths, const std::string& journal) override;
   bool MoveFileAside(const std::string& from, const std::string& to) override;
   fw::DateTime LocalTime() override { return now; }
   std::optional<uint32_t> CallLibrary(const std::string& libraryPath, const std::string& exportName,
@@ -213,6 +216,13 @@ class Os : public fw::Os {
   // The step of every save that fails (ShortWrite: the disk fills up halfway).
   enum class SaveFault { None, Create, Write, ShortWrite, Flush, Replace } saveFault = SaveFault::None;
   std::map<std::string, int> savesOf;  // files saved whole, by upper-cased path
+  // The process killed after this many steps of saving (create, write, flush,
+  // close, replace, remove): from then on no file changes, and the test
+  // starts the program again over what the kill left.
+  std::optional<int> killAfterSaveSteps;
+  int saveSteps = 0;  // taken so far
+  bool TakeSaveStep();  // false once killed
+  bool Killed() const;
   fw::DateTime now{2026, 12, 12, 17, 45, 2};
   // Every file's path as first written, in name order.
   std::vector<std::string> FilePaths() const;

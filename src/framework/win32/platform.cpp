@@ -217,6 +217,14 @@ class FileSteps : public fw::FileSteps {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
   }
   void Remove(const std::string& path) override { DeleteFileW(Wide(path).c_str()); }
+  bool Exists(const std::string& path) override {
+    const DWORD a = GetFileAttributesW(Wide(path).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  bool Replaceable(const std::string& path) override {
+    const DWORD a = GetFileAttributesW(Wide(path).c_str());
+    return a == INVALID_FILE_ATTRIBUTES || !(a & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
+  }
 
  private:
   KernelHandle file_;
@@ -256,11 +264,20 @@ class Win32Os : public fw::Os {
   }
 
   bool WriteFileAtomic(const std::string& path, const std::string& bytes) override {
-    DWORD attrs = GetFileAttributesW(Wide(path).c_str());
-    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-      return false;
     FileSteps steps;
+    if (!steps.Replaceable(path)) return false;
     return fw::SaveAtomically(steps, path, bytes);
+  }
+
+  std::vector<std::string> WriteFileSetAtomic(const std::vector<fw::FileToSave>& files,
+                                              const std::string& journal) override {
+    FileSteps steps;
+    return fw::SaveSetAtomically(steps, files, journal);
+  }
+
+  void FinishFileSet(const std::vector<std::string>& paths, const std::string& journal) override {
+    FileSteps steps;
+    fw::FinishFileSet(steps, paths, journal);
   }
 
   bool MoveFileAside(const std::string& from, const std::string& to) override {

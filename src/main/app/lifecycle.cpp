@@ -13,6 +13,7 @@ constexpr char kOff[] = " Включить";
 bool TMainForm::LauncherOn() const { return EnableMenuItem->Caption == kOn; }
 
 void TMainForm::FormCreate() {
+  FinishInterruptedSave();
   fw::Guarded([&] {
     TrayIcon.SetImageIndex(kLauncherOnImage);
     if (ReadIniValue("View", "Logo", "Yes") == "Yes") CallCompanion("ShowZastForm");

@@ -89,7 +89,8 @@ void TMainForm::WriteIniValue(const std::string& section, const std::string& key
   WriteIniValues({{section, key, value}});
 }
 
-void TMainForm::WriteIniValues(const std::vector<IniValue>& values) {
+std::optional<std::string> TMainForm::IniWithValues(const std::vector<IniValue>& values) {
+  std::optional<std::string> result;
   fw::Guarded([&] {
     std::string path = IniPath();
     std::string bytes;
@@ -112,7 +113,14 @@ void TMainForm::WriteIniValues(const std::vector<IniValue>& values) {
       if (!next) return;
       updated = std::move(*next);
     }
-    if (!exists || updated != bytes) os.WriteFileAtomic(path, updated);
+    if (!exists || updated != bytes) result = std::move(updated);
+  });
+  return result;
+}
+
+void TMainForm::WriteIniValues(const std::vector<IniValue>& values) {
+  fw::Guarded([&] {
+    if (auto bytes = IniWithValues(values)) os.WriteFileAtomic(IniPath(), *bytes);
   });
 }
 
@@ -166,7 +174,7 @@ void TMainForm::ApplyTheme() {
   }
 }
 
-void TMainForm::SaveSettings() {
+std::optional<std::string> TMainForm::SettingsForOk() {
   fw::Guarded([&] {
     if (AutorunCheck.Checked())
       CallCompanion("WriteAutor", fw::LibArg::Text(os.ExecutablePath()));
@@ -182,7 +190,7 @@ void TMainForm::SaveSettings() {
   if (theme >= 0) values.push_back({"Theme", "Theme", Themes()[theme].code});
   values.push_back({"View", "WTop", std::to_string(Form.Bounds().top)});
   values.push_back({"View", "WLeft", std::to_string(Form.Bounds().left)});
-  WriteIniValues(values);
+  return IniWithValues(values);
 }
 
 void TMainForm::SaveSettingsOnHide() {

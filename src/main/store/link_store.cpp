@@ -1,5 +1,8 @@
 // The links tree and its shortcut files: loading with the link icons, saving
 // on OK, deleting a link.
+#include <iterator>
+#include <stdexcept>
+
 #include "base/winpath.h"
 #include "formats/exe_kind.h"
 #include "framework/guard.h"
@@ -53,15 +56,48 @@ void TMainForm::LoadComponents() {
   fw::Guarded([&] { LoadTreeFromFile(ComponentTree, ProgramFolder() + "Data\\comp.dat"); });
 }
 
+std::string TMainForm::SaveJournalPath() const { return ProgramFolder() + "stavlo.set~"; }
 
-// Errors are not caught here: OK reports them.
+std::vector<std::string> TMainForm::FilesSavedByOk() const {
+  const std::string data = ProgramFolder() + "Data\\";
+  return {data + "links.dat", data + "folders.dat", data + "comp.dat", IniPath()};
+}
+
+// Errors are not caught here: OK reports them, once every file that could be
+// saved is.
 void TMainForm::SaveAll() {
   ProgMenu.Items.Clear();
-  const std::string data = ProgramFolder() + "Data\\";
-  SaveTreeToFile(LinksTree, data + "links.dat");
-  SaveTreeToFile(FoldersTree, data + "folders.dat");
-  SaveTreeToFile(ComponentTree, data + "comp.dat");
-  SaveSettings();
+  const std::vector<std::string> paths = FilesSavedByOk();
+  std::vector<fw::FileToSave> files;
+  std::string errors;
+  fw::TreeView* trees[] = {&LinksTree, &FoldersTree, &ComponentTree};
+  for (size_t i = 0; i < std::size(trees); ++i) {
+    try {
+      files.push_back({paths[i], TreeFileFor(*trees[i], paths[i])});
+    } catch (const std::exception& e) {
+      errors += std::string(errors.empty() ? "" : "\n") + e.what();
+    }
+  }
+  if (auto settings = SettingsForOk()) files.push_back({paths[3], std::move(*settings)});
+  for (const std::string& path : os.WriteFileSetAtomic(files, SaveJournalPath())) {
+    // A settings file that cannot be written keeps the settings for the run, silently.
+    if (path == paths[3]) continue;
+    errors += std::string(errors.empty() ? "" : "\n") + "Cannot create file " + path;
+  }
+  if (!errors.empty()) throw std::runtime_error(errors);
+}
+
+void TMainForm::FinishInterruptedSave() {
+  fw::Guarded([&] {
+    os.FinishFileSet(FilesSavedByOk(), SaveJournalPath());
+    // What other saves leave when ended half-way is never whole.
+    const std::string data = ProgramFolder() + "Data\\";
+    for (const std::string& folder : {ProgramFolder(), data})
+      for (const fw::Os::FolderEntry& entry : os.ListFolder(folder))
+        if (entry.name.size() > 5 && entry.name.compare(entry.name.size() - 5, 5, ".new~") == 0 &&
+            !(entry.attributes & fw::Os::kFileAttributeDirectory))
+          os.ShellDeleteFile(folder + entry.name);
+  });
 }
 
 bool TMainForm::ShellDeleteFile(const std::string& path) {

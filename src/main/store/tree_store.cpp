@@ -11,13 +11,20 @@ namespace {
 // Larger files are no tree of this program.
 constexpr size_t kMaxTreeFileBytes = 64u << 20;
 
-std::string Cp(const std::string& utf8) { return base::Utf8ToCp1251ForStorage(utf8); }
+// One field of a node; the message names the node, which the user can find.
+std::string Cp(const fw::TreeNode& n, const std::string& utf8) {
+  auto bytes = base::Utf8ToCp1251(utf8);
+  if (!bytes)
+    throw std::runtime_error("Текст не может быть сохранён в кодировке Windows-1251: \"" + utf8 +
+                             "\" (элемент \"" + n.Text + "\")");
+  return *bytes;
+}
 
 formats::TreeNodeData ToData(const fw::TreeNode& n) {
   formats::TreeNodeData d;
-  d.text = Cp(n.Text);
-  d.data1 = Cp(n.Data1);
-  d.data2 = Cp(n.Data2);
+  d.text = Cp(n, n.Text);
+  d.data1 = Cp(n, n.Data1);
+  d.data2 = Cp(n, n.Data2);
   d.imageIndex = n.ImageIndex;
   d.selectedIndex = n.SelectedIndex;
   d.stateIndex = n.StateIndex;
@@ -47,12 +54,12 @@ void FromData(const formats::TreeNodeData& d, fw::TreeNode& n) {
 
 }  // namespace
 
-void TMainForm::SaveTreeToFile(fw::TreeView& tree, const std::string& path) {
+std::string TMainForm::TreeFileFor(fw::TreeView& tree, const std::string& path) {
   std::vector<formats::TreeNodeData> roots;
   for (int i = 0; i < tree.Items().Count(); ++i) roots.push_back(ToData(tree.Items().Item(i)));
-  const std::string bytes = formats::EncodeTree(roots);
+  std::string bytes = formats::EncodeTree(roots);
   MoveDamagedFileAside(path);
-  if (!os.WriteFileAtomic(path, bytes)) throw std::runtime_error("Cannot create file " + path);
+  return bytes;
 }
 
 void TMainForm::LoadTreeFromFile(fw::TreeView& tree, const std::string& path) {
