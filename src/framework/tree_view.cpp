@@ -1,8 +1,22 @@
 #include "framework/tree_view.h"
 
+#include <atomic>
+
 #include "framework/menu.h"
 
 namespace fw {
+
+uint64_t TreeNode::NewId() {
+  static std::atomic<uint64_t> next{0};
+  return ++next;
+}
+
+TreeNode* TreeNode::FindById(uint64_t id) {
+  if (id_ == id) return this;
+  for (TreeNode* n : Flat())
+    if (n->id_ == id) return n;
+  return nullptr;
+}
 
 TreeNode& TreeNode::AddChild() {
   children_.push_back(std::make_unique<TreeNode>());

@@ -25,6 +25,12 @@ class TreeNode {
   uint32_t DataWord = 0;
   bool Expanded = false;
 
+  // Unique for the program's run and never reused: work that outlives a
+  // message loop finds its node again by it, or learns it is gone.
+  uint64_t Id() const { return id_; }
+  // This node or one of its descendants with that identity; null when none.
+  TreeNode* FindById(uint64_t id);
+
   TreeNode* Parent() const { return parent_; }
   int Count() const { return static_cast<int>(children_.size()); }
   TreeNode& Item(int index) { return *children_.at(index); }
@@ -46,6 +52,8 @@ class TreeNode {
   void SetExpandedAll(bool expanded);
 
  private:
+  static uint64_t NewId();
+  const uint64_t id_ = NewId();
   TreeNode* parent_ = nullptr;
   std::vector<std::unique_ptr<TreeNode>> children_;
 };

@@ -9,7 +9,7 @@ import unittest
 import bench
 from test_launch import LaunchCase, own, split_command_line, tool_path, SW_SHOWMAXIMIZED
 from test_links import decode
-from test_startup import visible_menus
+from test_startup import WM_QUERYENDSESSION, visible_menus
 
 PAGES = [
     # node, page title, a control only that page shows
@@ -469,6 +469,24 @@ class LinkCheck(EditorCase):
         self.keys(["Down", "Return"])
         record = bench.wait_until(lambda: self.records()[before:], 10, "B started")[0]
         self.assertEqual(split_command_line(record["command_line"])[1], "--b")
+
+    def test_an_end_of_session_during_the_check_removes_nothing_more_and_ends_at_once(self):
+        # Forty links whose targets are gone: the check takes over four seconds.
+        names = ["L%02d" % i for i in range(40)]
+        self.lay_out(["link %s | C:\\gone\\%s.exe" % (n, n) for n in names])
+        settings = dict(self.SETTINGS, View=dict(self.SETTINGS["View"], CheckLinks="Yes"))
+        self.folder.write_ini(settings)
+        program = self.folder.start()
+        hidden = bench.wait_for_window(own("TMainForm"), 15, "options window")
+        # The check goes from the last link; once it is gone the check is under way.
+        bench.wait_until(lambda: not self.folder.exists("Data/%s.lnk" % names[-1]), 20, "the check under way")
+        bench.post(hidden.hwnd, WM_QUERYENDSESSION, 0, 0)
+        program.wait(10)
+        self.folder.screenshot("ended-during-the-check")
+        left = [n for n in names if self.folder.exists("Data/%s.lnk" % n)]
+        self.assertGreater(len(left), 20, "the check ran on after the end of the session")
+        # What is left is what the check had not reached: the first links.
+        self.assertEqual(left, names[:len(left)])
 
 
 if __name__ == "__main__":

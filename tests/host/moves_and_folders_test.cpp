@@ -2,8 +2,12 @@
 // start-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app_fixture.h"
 #include "formats/tree_file.h"
+#include "framework/system_codes.h"
+#include "framework/timer.h"
 #include "main/menu/menu_images.h"
 
 namespace {
@@ -277,6 +281,97 @@ TEST_F(LinkCheckAtStart, RemovesOnlyWhatIsPlainlyGoneAndSaysSoInReverseOrder) {
   for (const auto& b : app.balloonLog)
     errorBalloon |= b && b->text == "Были удалены ярлыки с ошибками" && b->icon == fw::BalloonIcon::Error;
   EXPECT_TRUE(errorBalloon);
+}
+
+// The check lets messages through between links, and with them the user's
+// work in the options window (a second start shows it) and the session's end.
+// Each row acts once, after the check has begun and before it reaches "A",
+// the first link (the check goes from the last).
+TEST_F(LinkCheckAtStart, TheUserAndTheSessionMayActWhileItRuns) {
+  enum class Act { Delete, Move, Edit, EndSession };
+  struct Row {
+    const char* what;
+    Act act;
+    std::vector<std::string> left;  // the tree afterwards, in flat order
+    const char* listed;             // the warning's list, empty for no box
+    std::vector<std::string> filesLeft;
+  } rows[] = {
+      {"a link deleted before it is reached", Act::Delete, {"B", "G"}, "\"C\";\"In\";", {"B"}},
+      // Checked where it was when the check began.
+      {"a link moved into a group", Act::Move, {"B", "G"}, "\"C\";\"In\";\"A\";", {"B"}},
+      {"a link given a target that is there", Act::Edit, {"A", "B", "G"}, "\"C\";\"In\";", {"A", "B"}},
+      // "C" and "In" were checked before the end; "A" never is.
+      {"the session ends", Act::EndSession, {"A", "B", "G"}, "", {"A", "B"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    AppFixture fresh;
+    fresh.os.PutFile("C:\\Tools\\b.exe", "MZ");
+    const std::string data = fresh.Path("Data\\");
+    auto link = [&](const char* name, const char* target) {
+      formats::TreeNodeData n;
+      n.text = name;
+      n.data1 = "ProgLink";
+      n.data2 = target;
+      n.checkboxType = 1;
+      n.checked = true;
+      fresh.os.PutFile(data + name + ".lnk", "shortcut");
+      return n;
+    };
+    formats::TreeNodeData group;
+    group.text = "G";
+    group.data1 = "Group";
+    group.children = {link("In", "C:\\Tools\\in.exe")};
+    const std::vector<formats::TreeNodeData> roots = {link("A", "C:\\Tools\\a.exe"), link("B", "C:\\Tools\\b.exe"),
+                                                      group, link("C", "C:\\Tools\\c.exe")};
+    fresh.os.PutFile(data + "links.dat", formats::EncodeTree(roots));
+    fresh.Ini("[View]\r\nWhatsNew=No\r\nLogo=No\r\nCheckLinks=Yes\r\n");
+    TMainForm& f = fresh.Start();
+    f.ConfirmCheck.SetChecked(false);
+
+    // The check begins 2.1 s after the start and takes 100 ms a link, from the last.
+    fw::Timer user(fresh.app);
+    user.SetInterval(row.act == Act::EndSession ? 2100 + 250 : 2100 + 50);
+    user.OnTimer = [&] {
+      user.SetEnabled(false);
+      fw::TreeNode* a = Find(f.LinksTree.Items(), "A");
+      ASSERT_NE(a, nullptr);
+      switch (row.act) {
+        case Act::Delete:
+          f.LinksTree.SelectFromUser(a);
+          f.RemBtn.Click();
+          break;
+        case Act::Move:
+          f.LinksTree.DragDropFromUser(*a, Find(f.LinksTree.Items(), "G"));
+          break;
+        case Act::Edit:
+          a->Data2 = "C:\\Tools\\b.exe";
+          break;
+        case Act::EndSession:
+          fresh.app.Post(f.Form.Handle(), fw::kWmQueryEndSession, 0, 0);
+          break;
+      }
+    };
+    user.SetEnabled(true);
+    fresh.app.Advance(1800 + 300 + 2300 + 10000);
+
+    std::vector<std::string> left;
+    for (const fw::TreeNode* n : f.LinksTree.Items().Flat()) left.push_back(n->Text);
+    EXPECT_EQ(left, row.left);
+    for (const char* name : {"A", "B", "C", "In"}) {
+      const bool kept = std::count(row.filesLeft.begin(), row.filesLeft.end(), name) > 0;
+      EXPECT_EQ(fresh.os.FileExists(data + name + ".lnk"), kept) << name;
+    }
+    if (*row.listed) {
+      std::vector<std::string> boxes;
+      for (const auto& box : fresh.dialogs.shown) boxes.push_back(box.text);
+      EXPECT_EQ(boxes, std::vector<std::string>{std::string("ВНИМАНИЕ! Были удалены ярлыки с ошибками.\n\r\n\r") + row.listed});
+    } else {
+      EXPECT_TRUE(fresh.dialogs.shown.empty()) << "a box would hold up the session's end";
+      EXPECT_FALSE(f.Form.Visible());
+      EXPECT_TRUE(fresh.app.Terminated());
+    }
+  }
 }
 
 TEST_F(LinkCheckAtStart, UntickedOrAllPresentChangesNothing) {

@@ -1,6 +1,4 @@
 // Starting a chosen entry of the launch menu.
-#include <algorithm>
-#include <vector>
 
 #include "formats/exe_kind.h"
 #include "framework/guard.h"
@@ -20,9 +18,9 @@ int ShowCommandFor(formats::RunAs runAs) {
 
 }  // namespace
 
-void TMainForm::LaunchEntry(const std::string& target, const fw::TreeNode* link) {
+void TMainForm::LaunchEntry(const std::string& target, uint64_t linkId) {
   fw::Guarded([&] {
-    fw::Finally([&] { StartEntry(target, link); },
+    fw::Finally([&] { StartEntry(target, linkId); },
                 [&] {
                   ProgMenu.Items.Clear();
                   RebuildMenu();
@@ -30,17 +28,15 @@ void TMainForm::LaunchEntry(const std::string& target, const fw::TreeNode* link)
   });
 }
 
-void TMainForm::StartEntry(const std::string& target, const fw::TreeNode* link) {
+void TMainForm::StartEntry(const std::string& target, uint64_t linkId) {
   // An entry made from a link starts with that link's own shortcut, also when
   // another link has the same target with other parameters.
   // A link deleted since the menu was built is looked up by its target.
   std::string name;
-  const std::vector<fw::TreeNode*> flat = LinksTree.Items().Flat();
-  auto own = std::find(flat.begin(), flat.end(), link);
-  if (link && own != flat.end()) {
-    name = (*own)->Text;
+  if (const fw::TreeNode* own = linkId ? LinksTree.Items().FindById(linkId) : nullptr) {
+    name = own->Text;
   } else {
-    for (const fw::TreeNode* node : flat) {
+    for (const fw::TreeNode* node : LinksTree.Items().Flat()) {
       if (node->Data2 == target) {
         name = node->Text;
         break;

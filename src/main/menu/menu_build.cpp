@@ -74,13 +74,13 @@ void TMainForm::BuildProgramEntries() {
         } else {
           fw::MenuItem& entry = MakeItem(head, head.Count(), child.Text, name, child.ImageIndex);
           entry.Hint = child.Data2;
-          entry.OnClick = [this, target = child.Data2, link = &child] { LaunchEntry(target, link); };
+          entry.OnClick = [this, target = child.Data2, linkId = child.Id()] { LaunchEntry(target, linkId); };
         }
       }
     } else {
       fw::MenuItem& entry = MakeItem(ProgMenu.Items, 0, " " + node.Text, "PL" + index, node.ImageIndex);
       entry.Hint = node.Data2;
-      entry.OnClick = [this, target = node.Data2, link = &node] { LaunchEntry(target, link); };
+      entry.OnClick = [this, target = node.Data2, linkId = node.Id()] { LaunchEntry(target, linkId); };
     }
   }
 }

@@ -28,23 +28,39 @@ TMainForm::Presence TMainForm::PathPresence(const std::string& path) {
 void TMainForm::LinkCheck() {
   fw::Guarded([&] {
     app.ProcessMessages();
-    std::string removed;
+    // Messages are handled between the links, and with them the user may
+    // move, edit or delete a link, or the session may end: no node is held
+    // across them. Each link is found again by its identity, and only one
+    // that still points where it did when the check began can be removed.
+    struct Pending {
+      uint64_t id;
+      std::string target;
+    };
+    std::vector<Pending> pending;
     const auto flat = LinksTree.Items().Flat();
-    for (auto it = flat.rbegin(); it != flat.rend(); ++it) {
-      fw::TreeNode& node = **it;
-      if (IsSeparatorNode(node) || IsGroupNode(node)) continue;
+    for (auto it = flat.rbegin(); it != flat.rend(); ++it)
+      if (!IsSeparatorNode(**it) && !IsGroupNode(**it)) pending.push_back({(*it)->Id(), (*it)->Data2});
+
+    std::string removed;
+    for (const Pending& link : pending) {
       app.ProcessMessages();
       app.Delay(100);
-      if (PathPresence(node.Data2) != Presence::Missing) continue;
-      removed += "\"" + node.Text + "\";";
-      if (auto shortcut = ShortcutFileOf(node.Text)) ShellDeleteFile(*shortcut);
-      LinksTree.Delete(node);
+      // An ending session takes nothing more with it and waits for no box.
+      if (app.Terminated()) return;
+      if (PathPresence(link.target) != Presence::Missing) continue;
+      fw::TreeNode* node = LinksTree.Items().FindById(link.id);
+      if (!node || node->Data2 != link.target || IsSeparatorNode(*node) || IsGroupNode(*node)) continue;
+      removed += "\"" + node->Text + "\";";
+      if (auto shortcut = ShortcutFileOf(node->Text)) ShellDeleteFile(*shortcut);
+      LinksTree.Delete(*node);
     }
     if (removed.empty()) return;
     app.ProcessMessages();
+    if (app.Terminated()) return;
     TrayIcon.ShowBalloon({"Stavlo", "Были удалены ярлыки с ошибками", fw::BalloonIcon::Error, 10});
     ShowOptionsWindow();
     app.Delay(150);
+    if (app.Terminated()) return;
     ShowPage(ItemsPage);
     dialogs.Warn("ВНИМАНИЕ! Были удалены ярлыки с ошибками.\n\r\n\r" + removed, app.Title);
     app.Delay(5000);
