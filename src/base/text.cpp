@@ -24,29 +24,30 @@ char32_t NextCodePoint(const std::string& s, size_t& i) {
 }
 
 
-// Windows-1251 bytes 0x80..0xBF; 0xC0..0xFF are U+0410..U+044F. 0x98 is unassigned.
+// Windows-1251 bytes 0x80..0xBF; 0xC0..0xFF are U+0410..U+044F. 0x98 has no
+// character; Windows gives it U+0098, and so do we, so that every byte a file
+// holds comes back when the file is written again.
 constexpr std::array<char16_t, 64> kCp1251High = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
     0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
     0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
     0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
     0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0455, 0x0457, 0x00BF};
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
 
 char32_t Cp1251ByteToCodePoint(unsigned char c) {
   if (c < 0x80) return c;
   if (c >= 0xC0) return 0x0410 + (c - 0xC0);
-  char16_t u = kCp1251High[c - 0x80];
-  return u ? u : 0xFFFD;
+  return kCp1251High[c - 0x80];
 }
 
 std::optional<unsigned char> CodePointToCp1251(char32_t cp) {
   if (cp < 0x80) return static_cast<unsigned char>(cp);
   if (cp >= 0x0410 && cp <= 0x044F) return static_cast<unsigned char>(0xC0 + (cp - 0x0410));
   for (size_t k = 0; k < kCp1251High.size(); ++k)
-    if (kCp1251High[k] == cp && cp != 0) return static_cast<unsigned char>(0x80 + k);
+    if (kCp1251High[k] == cp) return static_cast<unsigned char>(0x80 + k);
   return std::nullopt;
 }
 
@@ -132,6 +133,18 @@ std::string Cp1251ToUtf8(const std::string& cp1251) {
   std::string out;
   out.reserve(cp1251.size() * 2);
   for (unsigned char c : cp1251) AppendUtf8(out, Cp1251ByteToCodePoint(c));
+  return out;
+}
+
+std::string WithoutControls(const std::string& utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t start = i;
+    const char32_t cp = NextCodePoint(utf8, i);
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) continue;
+    out.append(utf8, start, i - start);
+  }
   return out;
 }
 

@@ -19,6 +19,10 @@ std::string Cp1251ToUtf8(const std::string& cp1251);
 // One code point, appended as UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
 
+// Without the control characters: C0, DEL and C1 (where Windows-1251's
+// unassigned byte lands). Everything else stays byte for byte.
+std::string WithoutControls(const std::string& utf8);
+
 // a..z only, as the program folds executable names.
 std::string AsciiUpper(std::string s);
 // Every letter Windows-1251 knows (Latin and Cyrillic, Ё included), as the

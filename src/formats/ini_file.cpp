@@ -72,7 +72,7 @@ char UnitToCp1251(char16_t u) {
   if (u < 0x80) return static_cast<char>(u);
   const std::u16string& table = Cp1251Table();
   for (std::size_t b = 0x80; b < table.size(); ++b)
-    if (table[b] == u && u != 0xFFFD) return static_cast<char>(b);
+    if (table[b] == u) return static_cast<char>(b);
   return '?';
 }
 

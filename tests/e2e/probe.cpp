@@ -212,6 +212,40 @@ int Send(int argc, wchar_t** argv) {
   return 0;
 }
 
+// WM_COPYDATA as another program sends it: the bytes come in hexadecimal, so
+// any byte, a zero too, gets through the command line as it is.
+int CopyData(int argc, wchar_t** argv) {
+  HWND h = nullptr;
+  if (argc < 4 || !ParseHwnd(argv[2], h)) return Fail(L"usage: copydata HWND HEXBYTES [TIMEOUT_MS]");
+  const std::wstring hex = argv[3];
+  if (hex.size() % 2 != 0) return Fail(L"odd number of hexadecimal digits");
+  auto nibble = [](wchar_t c) {
+    if (c >= L'0' && c <= L'9') return c - L'0';
+    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+    return -1;
+  };
+  std::string bytes;
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
+    if (hi < 0 || lo < 0) return Fail(L"not hexadecimal: " + hex);
+    bytes += static_cast<char>(hi * 16 + lo);
+  }
+  long long timeout = 5000;
+  if (argc > 4 && (!ParseInt(argv[4], timeout) || timeout < 0)) return Fail(L"bad time-out");
+  COPYDATASTRUCT data{};
+  data.cbData = static_cast<DWORD>(bytes.size());
+  data.lpData = bytes.empty() ? nullptr : &bytes[0];
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(h, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
+                           static_cast<UINT>(timeout), &result)) {
+    Fail(L"no answer in time");
+    return 2;
+  }
+  Print("{\"result\":" + Num(static_cast<long long>(static_cast<LONG_PTR>(result))) + "}");
+  return 0;
+}
+
 int Close(int argc, wchar_t** argv) {
   HWND h = nullptr;
   if (argc < 3 || !ParseHwnd(argv[2], h)) return Fail(L"usage: close HWND");
@@ -401,6 +435,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"processes") return ListProcesses();
   if (command == L"post") return Post(argc, argv);
   if (command == L"send") return Send(argc, argv);
+  if (command == L"copydata") return CopyData(argc, argv);
   if (command == L"close") return Close(argc, argv);
   if (command == L"click-button") return ClickButton(argc, argv);
   if (command == L"text") return Text(argc, argv);
@@ -409,6 +444,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"tree") return Tree(argc, argv);
   if (command == L"shelllink") return ReadShellLink(argc, argv);
   return Fail(L"usage: probe windows | processes | cursor | post HWND MSG WPARAM LPARAM | "
-              L"send HWND MSG WPARAM LPARAM [TIMEOUT_MS] | close HWND | "
+              L"send HWND MSG WPARAM LPARAM [TIMEOUT_MS] | copydata HWND HEXBYTES [TIMEOUT_MS] | "
+              L"close HWND | "
               L"click-button HWND TEXT | text HWND | list FOLDER");
 }

@@ -4,6 +4,7 @@
 
 #include "app_fixture.h"
 #include "base/text.h"
+#include "framework/system_codes.h"
 
 namespace {
 
@@ -116,6 +117,31 @@ TEST_F(ExclusionEditing, AFailedApplySaysSoKeepsTheOldFileAndTheButton) {
   os.saveFault = headless::Os::SaveFault::None;
   f.AppWinBtn.Click();
   EXPECT_EQ(os.FileBytes(Path("exwind.list")), "Kept\r\n");
+  EXPECT_FALSE(f.AppWinBtn.Enabled());
+}
+
+// Titles are matched against real window titles, so they are kept as sent and
+// as read, whatever bytes they hold; Windows-1251's unassigned 0x98 once made
+// the list impossible to save.
+TEST_F(ExclusionEditing, TitlesKeepEveryByteFromTheFileAndFromThePicker) {
+  std::string every;
+  for (int b = 1; b < 256; ++b)
+    if (b != '\r' && b != '\n') every += static_cast<char>(b);
+  os.PutFile(Path("exwind.list"), every + "\r\n");
+  TMainForm& f = Open();
+  fw::WindowMessage wm;
+  wm.message = {f.Form.Handle(), fw::kWmCopyData, 0, 0};
+  wm.copyData = std::string("&1A\x98" "B\0", 6);
+  wm.hasCopyData = true;
+  app.SendToForm(f.Form, wm);
+  Post("addwin");
+  app.ProcessMessages();
+  ASSERT_EQ(f.WinList.Count(), 2);
+  EXPECT_EQ(f.WinList.Items()[0].caption, "A\xC2\x98" "B");
+  ASSERT_TRUE(f.AppWinBtn.Enabled());
+  f.AppWinBtn.Click();
+  EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown[0].text;
+  EXPECT_EQ(os.FileBytes(Path("exwind.list")), "A\x98" "B\r\n" + every + "\r\n");
   EXPECT_FALSE(f.AppWinBtn.Enabled());
 }
 

@@ -291,8 +291,10 @@ TEST(IniFileWrite, KeepsTheEncoding) {
        "T", "b", "2", Utf16("[S]\r\na=1A\r\n[T]\r\nb=2\r\n", false)},
       {"UTF-16 BE: the same", Utf16("[S]\r\na=1", true) + "A", "S", "b", "2",
        Utf16("[S]\r\na=1A\r\nb=2\r\n", true)},
-      {"a character UTF-8 cannot get back to Windows-1251", "\xEF\xBB\xBF", "S", "a", "\x98",
-       std::nullopt},
+      {"Windows-1251's unassigned byte is U+0098 in UTF-8", "\xEF\xBB\xBF", "S", "a", "\x98",
+       "\xEF\xBB\xBF[S]\r\na=\xC2\x98\r\n"},
+      {"and in UTF-16", Utf16("[S]\r\n", false), "S", "a", "\x98",
+       "\xFF\xFE[\0S\0]\0\r\0\n\0a\0=\0\x98\0\r\0\n\0"s},
   });
 }
 
@@ -307,7 +309,7 @@ TEST(IniFileWrite, ValuesReadBackAsGiven) {
   });
   const std::string values[] = {"plain", "  x", "x\t", "x ", "\x1Ax", " ", "\"q\"", "'q'", "\"\"",
                                 "\"", "'", "\"a'", program, "a=b", "[x]", ";x", "\xC6\xE8\xB8",
-                                std::string(2047, 'v'), " " + std::string(2045, 'v')};
+                                "\x98", std::string(2047, 'v'), " " + std::string(2045, 'v')};
   const std::string files[] = {"", "[S]\r\na=old\r\n", "\xEF\xBB\xBF[S]\r\n",
                                Utf16("[S]\r\n", false)};
   for (const std::string& file : files) {

@@ -2,6 +2,8 @@
 // and the keys and menus of the links page.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "app_fixture.h"
 #include "program_headers.h"
 #include "base/text.h"
@@ -198,7 +200,7 @@ TEST_F(LinkEditing, SeparatorsGroupsAndLinksComeFirstWhateverIsSelected) {
 }
 
 // WM_COPYDATA from any program: at most 100 bytes, up to the first zero, and
-// only "&2" makes a group; a name of blanks makes none.
+// only "&2" makes a group; a name of blanks and control characters makes none.
 TEST_F(LinkEditing, GroupNamesFromCopyData) {
   const std::string longName(200, 'g');
   struct Row {
@@ -214,6 +216,11 @@ TEST_F(LinkEditing, GroupNamesFromCopyData) {
       {"", {}},
       {"2&Office", {}},
       {"&2\xC8\xE3\xF0\xFB", {"Игры"}},  // Windows-1251 from the companion library
+      // Control characters, Windows-1251's unassigned 0x98 among them, are no part of a name.
+      {"&2A\x98" "B", {"AB"}},
+      {"&2\t\xC8\xE3\xF0\xFB\r\n", {"Игры"}},
+      {"&2\x01\x1F\x7F\x98", {}},
+      {"&2 \x98 ", {}},
   };
   TMainForm& f = Ready();
   for (const Row& row : rows) {
@@ -228,6 +235,25 @@ TEST_F(LinkEditing, GroupNamesFromCopyData) {
   wm.message = {f.Form.Handle(), fw::kWmCopyData, 0, 0};
   app.SendToForm(f.Form, wm);
   EXPECT_EQ(RootTexts(), std::vector<std::string>{});
+}
+
+// A name sent with Windows-1251's unassigned byte once made every later OK fail.
+TEST_F(LinkEditing, GroupSentWithTheUnassignedByteIsSavedByOk) {
+  TMainForm& f = Ready();
+  CopyData(std::string("&2A\x98" "B\0", 6));
+  os.savesOf.clear();
+  ASSERT_NO_THROW(f.OKBtn.Click());
+  EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown[0].text;
+  EXPECT_FALSE(f.Form.Visible());
+  std::map<std::string, int> saved;
+  for (const char* name : {"stavlo.ini", "Data\\links.dat", "Data\\folders.dat", "Data\\comp.dat"})
+    saved[base::UpperCase(Path(name))] = 1;
+  EXPECT_EQ(os.savesOf, saved);
+  formats::TreeLoadResult links = formats::LoadTree(os.FileBytes(Data("links.dat")).value_or(""));
+  ASSERT_TRUE(links.whole);
+  ASSERT_EQ(links.roots.size(), 1u);
+  EXPECT_EQ(links.roots[0].text, "AB");
+  EXPECT_EQ(links.roots[0].data1, "Group");
 }
 
 TEST_F(LinkEditing, CreateGroupAsksTheCompanionLibraryAndCtrlGDoesTheSame) {

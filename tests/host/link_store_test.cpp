@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "app_fixture.h"
+#include "base/text.h"
 #include "program_headers.h"
 #include "formats/builtin_components.h"
 #include "formats/exe_kind.h"
@@ -67,6 +68,34 @@ TEST_F(LinkStore, TreeFilesSurviveStartAndOkByteForByte) {
   ASSERT_EQ(f.ComponentTree.Items().Count(), 1) << "the built-in nodes give way to the file";
   f.OKBtn.Click();
   EXPECT_EQ(os.FileBytes(Data("links.dat")), linksBytes);
+  EXPECT_EQ(os.FileBytes(Data("comp.dat")), compBytes);
+}
+
+// Names hold whatever bytes the files hold, Windows-1251's unassigned 0x98
+// and the control characters too; OK must write them back as they were.
+TEST_F(LinkStore, EveryByteOfANameSurvivesStartAndOk) {
+  std::string every;
+  for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
+  ASSERT_EQ(every.size(), formats::kMaxTreeTextBytes);
+  formats::TreeNodeData group = Node(every, "Group", every, kGroupImage);
+  group.children.push_back(Node("Tetris", "ProgLink", "C:\\Games\\tetris.exe", kBuiltinImageCount));
+  os.PutFile("C:\\Games\\tetris.exe", kWin32Program);
+  os.PutFolder("C:\\Docs");
+  const std::string linksBytes = formats::EncodeTree({group});
+  const std::string foldersBytes = formats::EncodeTree({Node(every, "FolderLink", "C:\\Docs", 7)});
+  const std::string compBytes = formats::EncodeTree({Node(every, "win", every, 8)});
+  os.PutFile(Data("links.dat"), linksBytes);
+  os.PutFile(Data("folders.dat"), foldersBytes);
+  os.PutFile(Data("comp.dat"), compBytes);
+  Ini("[View]\r\nWhatsNew=No\r\n");
+  TMainForm& f = StartAndSettle();
+  ASSERT_EQ(f.LinksTree.Items().Count(), 1);
+  EXPECT_EQ(f.LinksTree.Items().Item(0).Text, base::Cp1251ToUtf8(every));
+  f.ShowOptionsWindow();
+  ASSERT_NO_THROW(f.OKBtn.Click());
+  EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown[0].text;
+  EXPECT_EQ(os.FileBytes(Data("links.dat")), linksBytes);
+  EXPECT_EQ(os.FileBytes(Data("folders.dat")), foldersBytes);
   EXPECT_EQ(os.FileBytes(Data("comp.dat")), compBytes);
 }
 

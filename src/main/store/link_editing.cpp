@@ -198,8 +198,12 @@ void TMainForm::GroupMenuItemClick() {
   fw::Guarded([&] { CallCompanion("AddGroup"); });
 }
 
-void TMainForm::AddGroup(const std::string& name) {
+void TMainForm::AddGroup(const std::string& sent) {
   fw::Guarded([&] {
+    // Any program may send this. Control characters belong in no name (a tab
+    // splits a menu caption, the rest show as boxes): they go, and a name of
+    // nothing else makes no group.
+    const std::string name = base::WithoutControls(sent);
     if (base::TrimBlanks(name).empty()) return;
     fw::TreeNode& node = NewRootNode(LinksTree);
     node.Text = name;
