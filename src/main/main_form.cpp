@@ -93,9 +93,8 @@ TMainForm::TMainForm(fw::Platform& p)
   // measured at every gesture.
   ProgMenu.KeepBuilt = true;
   TrayPopupMenu.Images = &MenuImages;
-  WireThemeModules();
-  ProgMenu.Module = &WhiteBlue;
-  TrayPopupMenu.Module = &WhiteBlue;
+  ProgMenu.Module = menuThemes.ModuleOf("WB");
+  TrayPopupMenu.Module = ProgMenu.Module;
   HideTimer.SetInterval(1800);
 
   BuildMenus();

@@ -21,6 +21,7 @@
 #include "framework/timer.h"
 #include "framework/tray_icon.h"
 #include "framework/tree_view.h"
+#include "main/menu/system_components.h"
 #include "main/menu/themes.h"
 #include "main/store/link_icons.h"
 
@@ -103,15 +104,17 @@ class TMainForm {
   fw::HotKeyManager HKeyMan;  // the components' hot keys
   // The draw modules of the ten colour themes (menu/themes.cpp); both menus
   // carry WhiteBlue until the settings say otherwise.
-  fw::DrawModule WhiteBlue, OnlyBlack, Night, Woshod, White, Violet, Limon, Longhorn, Cherry,
-      BlackWhite;
+  MenuThemes menuThemes;
+  // The components of the launch menu's " Windows" and " Компьютер" groups
+  // (menu/system_components.cpp).
+  SystemComponents systemComponents{os, Form, MenuImages,
+                                    [this](const std::string& exportName, const fw::LibArg& arg) {
+                                      return CallCompanion(exportName, arg);
+                                    }};
 
   // ==== State
   bool OptionsWindowShown = false;
   bool IconFromShortcut = false;
-  // Every themed item's gradient is painted here; made by the first paint,
-  // 0 x 0 between paints.
-  std::unique_ptr<GradientBitmap> GradientBuffer;
 
   // ==== app/
   // lifecycle.cpp: start-up, showing and hiding, switching off and on, exit.
@@ -152,10 +155,8 @@ class TMainForm {
   // exe_kind.cpp
   uint8_t ExeKind(const std::string& path);
   std::optional<fw::Image> RegisteredIcon(const std::string& path);
-  // system_components.cpp: the " Windows" and " Компьютер" groups and their
-  // handlers (their table names them), and the operations they and the hot keys run.
-  bool AddComponentItem(const std::string& name, fw::MenuItem& head, int imageIndex,
-                        const std::string& caption, std::function<void()> handler);
+  // system_groups.cpp: the " Windows" and " Компьютер" groups' items and
+  // their handlers, each running its component of systemComponents.
   void CplMenuItemClick();
   void AddRemMenuItemClick();
   void SysMenuItemClick();
@@ -168,42 +169,13 @@ class TMainForm {
   void ShutMenuItemClick();
   void RebootMenuItemClick();
   void LogoffMenuItemClick();
-  // Throws when the system has no Run dialog.
-  void ShowRunDialog();
-  bool ExitSystem(uint32_t flags);
-  // Runs the operation of a component by its name, as its hot key does: no
-  // rebuild, no confirmation. False for a name that is none of them.
-  bool RunComponent(const std::string& name);
+  // What every component's item runs.
+  void ComponentMenuItemClick(const SystemComponent& component);
   // recent_and_folders.cpp: the user's Recent folder; empty when the system knows none.
   std::string RecentFolder();
   // The path itself up to three backslashes, else its start up to the third
   // one, "...\" and name.
   static std::string ShortenPath(const std::string& path, const std::string& name);
-  // themes.cpp: each module's handlers (the theme table names them), and the
-  // gradient they paint.
-  void WhiteBlueMeasureMenuItem(fw::MeasureItemArgs& args);
-  void WhiteBlueDrawMenuItem(fw::DrawItemArgs& args);
-  void OnlyBlackMeasureMenuItem(fw::MeasureItemArgs& args);
-  void OnlyBlackDrawMenuItem(fw::DrawItemArgs& args);
-  void NightMeasureMenuItem(fw::MeasureItemArgs& args);
-  void NightDrawMenuItem(fw::DrawItemArgs& args);
-  void WoshodMeasureMenuItem(fw::MeasureItemArgs& args);
-  void WoshodDrawMenuItem(fw::DrawItemArgs& args);
-  void WhiteMeasureMenuItem(fw::MeasureItemArgs& args);
-  void WhiteDrawMenuItem(fw::DrawItemArgs& args);
-  void VioletMeasureMenuItem(fw::MeasureItemArgs& args);
-  void VioletDrawMenuItem(fw::DrawItemArgs& args);
-  void LimonMeasureMenuItem(fw::MeasureItemArgs& args);
-  void LimonDrawMenuItem(fw::DrawItemArgs& args);
-  void LonghornMeasureMenuItem(fw::MeasureItemArgs& args);
-  void LonghornDrawMenuItem(fw::DrawItemArgs& args);
-  void CherryMeasureMenuItem(fw::MeasureItemArgs& args);
-  void CherryDrawMenuItem(fw::DrawItemArgs& args);
-  void BlackWhiteMeasureMenuItem(fw::MeasureItemArgs& args);
-  void BlackWhiteDrawMenuItem(fw::DrawItemArgs& args);
-  // Fills rect with a gradient (kGradient* direction) through GradientBuffer.
-  void PaintGradient(fw::Canvas& canvas, const fw::Rect& rect, int direction, fw::Color startColor,
-                     fw::Color endColor);
 
   // ==== store/
   // link_store.cpp
@@ -363,16 +335,10 @@ class TMainForm {
   void OtmMenuItemClick();
   // launch.cpp
   void StartEntry(const std::string& target, uint64_t linkId);
-  // system_components.cpp
+  // system_groups.cpp
   void BuildSystemGroups();
-  bool OpenControlPanel();
-  bool OpenSystemProperties();
-  bool OpenAddRemovePrograms();
-  bool OpenPrinters();
-  bool OpenNetworkConnections();
-  bool OpenRecycleBin();
-  bool SearchFiles();
-  bool MinimizeAllWindows();
+  // The component of that name chosen in the launch menu.
+  void SystemComponentClick(const char* name);
   // recent_and_folders.cpp
   void BuildRecentDocuments();
   void BuildFoldersSubmenu();
@@ -381,10 +347,6 @@ class TMainForm {
   std::vector<std::string> RecentShortcuts();
   void ClearDocBtnClick();
   void RefreshClearDocButton();
-  // themes.cpp
-  void WireThemeModules();
-  void MeasureThemedItem(fw::MeasureItemArgs& args);
-  void DrawThemedItem(fw::DrawItemArgs& args, const MenuTheme& theme);
 
   // ==== store/
   // tree_store.cpp

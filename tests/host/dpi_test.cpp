@@ -58,7 +58,7 @@ class ThemedItemsAtDpi : public ::testing::Test, public AppFixture {
     canvas.Font = {canvas.SystemColor(fw::kColorMenuText), false};
     fw::DrawItemArgs args{item, images, canvas, rect, state};
     args.dpi = dpi;
-    f.WhiteBlue.OnDrawItem(args);
+    f.menuThemes.ModuleOf("WB")->OnDrawItem(args);
     return canvas;
   }
 };
@@ -92,7 +92,7 @@ TEST_F(ThemedItemsAtDpi, ItemMetricsGapsAndTheSeparatorInsetScale) {
     SCOPED_TRACE(std::to_string(row.dpi) + " DPI");
     fw::MeasureItemArgs measure{item, 100, 17};
     measure.dpi = row.dpi;
-    f.WhiteBlue.OnMeasureItem(measure);
+    f.menuThemes.ModuleOf("WB")->OnMeasureItem(measure);
     EXPECT_EQ(measure.height, row.height);
     EXPECT_EQ(measure.width, 100 + row.widthAdded);
 

@@ -33,7 +33,7 @@ TEST_F(Startup, FromAnEmptyFolderShowsSplashAndWhatsNewOnceAndUsesDefaults) {
     EXPECT_FALSE(off->Checked()) << off->Name();
   EXPECT_EQ(f.Form.Bounds().top, 20);
   EXPECT_EQ(f.Form.Bounds().left, 20);
-  EXPECT_EQ(f.ProgMenu.Module, &f.WhiteBlue);
+  EXPECT_EQ(f.ProgMenu.Module, f.menuThemes.ModuleOf("WB"));
   EXPECT_EQ(f.TrayIcon.ImageIndex(), kLauncherOnImage);
   EXPECT_EQ(f.TrayIcon.Hint(), "Stavlo");
   EXPECT_TRUE(f.TrayIcon.Visible());
@@ -141,23 +141,23 @@ struct SettingsCase {
   std::string ini;
   int gesture;
   int theme;
-  fw::DrawModule TMainForm::*module;  // null: no module
+  const char* module;  // the code of the theme whose module the menus carry; null: none
   int top, left;
 };
 
 TEST_F(Startup, SettingsFileIsReadAsTheOptionsWindowShowsIt) {
-  const auto wb = &TMainForm::WhiteBlue;
+  const char* const wb = "WB";
   const SettingsCase cases[] = {
       {"middle", "[Menu]\r\nRun=Middle\r\n", 0, 0, wb, 20, 20},
       {"lower-case value selects nothing", "[Menu]\r\nRun=middle\r\n", -1, 0, wb, 20, 20},
       {"section and key without case", "[MENU]\r\nrun=SpaceLeft\r\n", 5, 0, wb, 20, 20},
       {"theme off", "[Theme]\r\nOn=No\r\nTheme=NG\r\n", 1, 2, nullptr, 20, 20},
       {"theme on in lower case counts as off", "[Theme]\r\nOn=yes\r\n", 1, 0, nullptr, 20, 20},
-      {"cherry", "[Theme]\r\nTheme=CH\r\n", 1, 8, &TMainForm::Cherry, 20, 20},
+      {"cherry", "[Theme]\r\nTheme=CH\r\n", 1, 8, "CH", 20, 20},
       {"unknown theme keeps the module", "[Theme]\r\nTheme=XX\r\n", 1, -1, wb, 20, 20},
       {"position", "[View]\r\nWTop=140\r\nWLeft=-30\r\n", 1, 0, wb, 140, -30},
       {"position not a number", "[View]\r\nWTop=abc\r\nWLeft=12px\r\n[Theme]\r\nTheme=LM\r\n", 1, 6,
-       &TMainForm::Limon, 20, 20},
+       "LM", 20, 20},
       {"binary garbage", std::string("\x00\xff\xfe[\x01=\x02\n\n\x7f", 10), 1, 0, wb, 20, 20},
       {"empty file", "", 1, 0, wb, 20, 20},
   };
@@ -167,7 +167,7 @@ TEST_F(Startup, SettingsFileIsReadAsTheOptionsWindowShowsIt) {
     TMainForm& f = Start();
     EXPECT_EQ(f.HotkeyBox.ItemIndex(), c.gesture);
     EXPECT_EQ(f.ThemeBox.ItemIndex(), c.theme);
-    const fw::DrawModule* module = c.module ? &(f.*c.module) : nullptr;
+    const fw::DrawModule* module = c.module ? f.menuThemes.ModuleOf(c.module) : nullptr;
     EXPECT_EQ(f.ProgMenu.Module, module);
     EXPECT_EQ(f.TrayPopupMenu.Module, module);
     EXPECT_EQ(f.Form.Bounds().top, c.top);

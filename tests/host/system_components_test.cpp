@@ -386,7 +386,7 @@ TEST_F(SystemComponents, MissingRunDialogIsReportedAfterTheRebuild) {
   EXPECT_EQ(dialogs.shown[0].text, "This function is not supported by your version of Windows");
   EXPECT_EQ(dialogs.shown[0].kind, fw::MsgKind::Error);
   // Called by itself, as a hot key does, the failure is the caller's to handle.
-  EXPECT_THROW(form->ShowRunDialog(), std::runtime_error);
+  EXPECT_THROW(form->systemComponents.ShowRunDialog(), std::runtime_error);
   EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
@@ -416,6 +416,73 @@ TEST_F(SystemComponents, ComputerComponentsExitWithoutForcingProgramsClosed) {
   }
 }
 
+// What the system was asked since the last ForgetCalls, one line a request.
+std::vector<std::string> Requests(const headless::Os& os) {
+  std::vector<std::string> out;
+  for (const auto& p : os.startedPrograms) out.push_back("start " + p.commandLine + " " + std::to_string(p.showCommand));
+  for (const auto& f : os.executedFolders)
+    out.push_back("folder " + std::to_string(f.csidl) + " " + f.verb + " " + std::to_string(f.owner));
+  for (const auto& r : os.runDialogs)
+    out.push_back("run " + r.title + " " + std::to_string(r.owner) + (r.icon ? " icon" : ""));
+  for (const auto& c : os.libraryCalls)
+    out.push_back("call " + c.exportName + " " + std::to_string(static_cast<int>(c.arg.kind)) + " " +
+                  std::to_string(c.arg.window.Handle()));
+  for (const auto& e : os.exitCalls) out.push_back("exit " + std::to_string(e.flags));
+  return out;
+}
+
+// The menu item, its handler called by name and the component's hot key are
+// three ways to one operation: none of them may ask the system for another.
+TEST_F(SystemComponents, ItemHandlerAndHotKeyOfAComponentAskTheSame) {
+  struct Case {
+    const char* node;
+    const char* item;
+    void (TMainForm::*handler)();
+  };
+  const Case cases[] = {
+      {"Панель управления", "CplMenuItem", &TMainForm::CplMenuItemClick},
+      {"Установка и удаление программ", "AddRemMenuItem", &TMainForm::AddRemMenuItemClick},
+      {"Система", "SysMenuItem", &TMainForm::SysMenuItemClick},
+      {"Принтеры", "PrintMenuItem", &TMainForm::PrintMenuItemClick},
+      {"Сетевые подключения", "NetMenuItem", &TMainForm::NetMenuItemClick},
+      {"Выполнить", "RunMenuItem", &TMainForm::RunMenuItemClick},
+      {"Свернуть все окна", "MinWinMenuItem", &TMainForm::MinWinMenuItemClick},
+      {"Поиск файлов", "FindFMenuItem", &TMainForm::FindFMenuItemClick},
+      {"Корзина", "RecyclMenuItem", &TMainForm::RecyclMenuItemClick},
+      {"Выключить", "ShutMenuItem", &TMainForm::ShutMenuItemClick},
+      {"Перезагрузить", "RebootMenuItem", &TMainForm::RebootMenuItemClick},
+      {"Завершить сеанс", "LogoffMenuItem", &TMainForm::LogoffMenuItemClick},
+  };
+  Load(AllTicked());
+  const fw::HotKey keys{'X', fw::kModCtrl | fw::kModAlt};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    ForgetCalls();
+    const fw::MenuItem* item = form->ProgMenu.Items.Find(c.item);
+    ASSERT_NE(item, nullptr);
+    item->OnClick();
+    const std::vector<std::string> byItem = Requests(os);
+    EXPECT_EQ(byItem.size(), 1u);
+
+    ForgetCalls();
+    (form.get()->*c.handler)();
+    EXPECT_EQ(Requests(os), byItem) << "by the handler's name";
+
+    fw::TreeNode* node = nullptr;
+    for (fw::TreeNode* n : form->ComponentTree.Items().Flat())
+      if (n->Text == c.node) node = n;
+    ASSERT_NE(node, nullptr);
+    node->Data1 = "CTRL+ALT+X";
+    form->RegisterComponentHotKeys();
+    ForgetCalls();
+    EXPECT_TRUE(app.PressHotKey(keys));
+    EXPECT_EQ(Requests(os), byItem) << "by its hot key";
+    node->Data1.clear();
+    form->RegisterComponentHotKeys();
+  }
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
 TEST_F(SystemComponents, ExitSystemTriesThePrivilegeAndGivesTheSystemsAnswer) {
   Load(std::nullopt);
   struct Case {
@@ -426,7 +493,7 @@ TEST_F(SystemComponents, ExitSystemTriesThePrivilegeAndGivesTheSystemsAnswer) {
     ForgetCalls();
     os.shutdownPrivilegeGranted = c.privilege;
     os.exitAccepted = c.accepted;
-    EXPECT_EQ(form->ExitSystem(fw::kEwxReboot | fw::kEwxForceIfHung), c.accepted);
+    EXPECT_EQ(form->systemComponents.ExitSystem(fw::kEwxReboot | fw::kEwxForceIfHung), c.accepted);
     EXPECT_EQ(os.shutdownPrivilegeCalls, 1);
     ASSERT_EQ(os.exitCalls.size(), 1u) << "a refused privilege still leaves the request to the system";
     EXPECT_EQ(os.exitCalls[0].flags, fw::kEwxReboot | fw::kEwxForceIfHung);

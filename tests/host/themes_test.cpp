@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,32 +23,32 @@ struct ThemeRow {
   const char* module;
   const char* code;
   const char* entry;
-  fw::DrawModule TMainForm::*member;
   fw::Color checkFrame, backStart, backEnd, selStart, selEnd, selFrame, text, selText;
   bool diagonal;
 };
 
-// The ten themes in theme-box order.
+// The ten themes in theme-box order: the box's entry, the code the settings
+// file keeps, and what the theme's module is called and paints with.
 const ThemeRow kThemeRows[] = {
-    {"WhiteBlue", "WB", "Белое и синее", &TMainForm::WhiteBlue, 0x808080, 0xFFFFFF, 0x8080FF, 0xFFFFFF,
+    {"WhiteBlue", "WB", "Белое и синее", 0x808080, 0xFFFFFF, 0x8080FF, 0xFFFFFF,
      0x000080, 0x808080, 0x000080, 0xFFFFFF, true},
-    {"OnlyBlack", "BL", "Тропик", &TMainForm::OnlyBlack, 0xFFFF00, 0xFFBF00, 0xB8FF71, 0xFFBF00,
+    {"OnlyBlack", "BL", "Тропик", 0xFFFF00, 0xFFBF00, 0xB8FF71, 0xFFBF00,
      0x00FF00, 0x800000, 0x800000, 0x800000, true},
-    {"Night", "NG", "Ночь", &TMainForm::Night, 0xFFFFFF, 0x000000, 0x8080FF, 0x330066, 0x8080FF,
+    {"Night", "NG", "Ночь", 0xFFFFFF, 0x000000, 0x8080FF, 0x330066, 0x8080FF,
      0xFFFFFF, 0xFFFF00, 0xFFFF00, true},
-    {"Woshod", "WS", "Восход", &TMainForm::Woshod, 0x808080, 0xFFFFA8, 0xFF0000, 0xFFFFA8, 0xFF0000,
+    {"Woshod", "WS", "Восход", 0x808080, 0xFFFFA8, 0xFF0000, 0xFFFFA8, 0xFF0000,
      0x800000, 0x800000, 0x620000, true},
-    {"White", "WT", "Белая", &TMainForm::White, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0x8080FF,
+    {"White", "WT", "Белая", 0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0x8080FF,
      0x000000, 0x000000, 0x000000, true},
-    {"Violet", "VL", "Фиолет", &TMainForm::Violet, 0x000000, 0x400080, 0xFFFFFF, 0xDDBBFF, 0x400080,
+    {"Violet", "VL", "Фиолет", 0x000000, 0x400080, 0xFFFFFF, 0xDDBBFF, 0x400080,
      0x000000, 0x000000, 0xFFFFFF, false},
-    {"Limon", "LM", "Лимон", &TMainForm::Limon, 0xFF0000, 0xFFFF80, 0xFFFF00, 0x00B300, 0x008000,
+    {"Limon", "LM", "Лимон", 0xFF0000, 0xFFFF80, 0xFFFF00, 0x00B300, 0x008000,
      0xFF0000, 0x008000, 0xFFFF00, true},
-    {"Longhorn", "LH", "Longhorn", &TMainForm::Longhorn, 0xFFFFFF, 0x007AF4, 0x0057AE, 0xC2C285,
+    {"Longhorn", "LH", "Longhorn", 0xFFFFFF, 0x007AF4, 0x0057AE, 0xC2C285,
      0x56562C, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, true},
-    {"Cherry", "CH", "Вишня", &TMainForm::Cherry, 0xFFFFFF, 0x870E5C, 0x650A45, 0x870E5C, 0x4E0735,
+    {"Cherry", "CH", "Вишня", 0xFFFFFF, 0x870E5C, 0x650A45, 0x870E5C, 0x4E0735,
      0xFFFFFF, 0xFFA4A4, 0xFFFFFF, true},
-    {"BlackWhite", "BW", "Черно-белая", &TMainForm::BlackWhite, 0xFFFFFF, 0x000000, 0xC0C0C0,
+    {"BlackWhite", "BW", "Черно-белая", 0xFFFFFF, 0x000000, 0xC0C0C0,
      0xFFFFFF, 0xC0C0C0, 0xFFFFFF, 0xFFFFFF, 0x000000, true},
 };
 
@@ -78,6 +79,13 @@ class MenuThemes : public ::testing::Test, public AppFixture {
     return item;
   }
 
+  // The module of a theme code; a code without one fails the test.
+  const fw::DrawModule& Module(const char* code) {
+    const fw::DrawModule* module = f.menuThemes.ModuleOf(code);
+    if (!module) throw std::logic_error(std::string("no module for ") + code);
+    return *module;
+  }
+
   // Draws one item through a module onto a fresh canvas that holds kPrior,
   // with the font the menu hands over.
   headless::Canvas Draw(const fw::DrawModule& module, const fw::MenuItem& item, fw::Rect rect,
@@ -98,16 +106,33 @@ class MenuThemes : public ::testing::Test, public AppFixture {
   }
 };
 
-TEST_F(MenuThemes, TableListsTheTenThemesInBoxOrder) {
-  ASSERT_EQ(Themes().size(), std::size(kThemeRows));
-  for (size_t i = 0; i < Themes().size(); ++i) {
+TEST_F(MenuThemes, EachEntryOfTheBoxIsKeptByItsCodeAndBringsItsModuleBack) {
+  std::vector<std::string> entries;
+  for (const ThemeRow& row : kThemeRows) entries.push_back(row.entry);
+  EXPECT_EQ(f.ThemeBox.Items(), entries);
+  for (int i = 0; i < static_cast<int>(std::size(kThemeRows)); ++i) {
     const ThemeRow& row = kThemeRows[i];
     SCOPED_TRACE(row.module);
-    EXPECT_STREQ(Themes()[i].code, row.code);
-    EXPECT_STREQ(Themes()[i].entry, row.entry);
-    EXPECT_TRUE(Themes()[i].module == row.member);
-    EXPECT_EQ((f.*row.member).name, row.module);
+    Ini("");
+    form.reset();
+    Start().ThemeBox.SelectFromUser(i);
+    form->OKBtn.Click();
+    const std::string ini = Ini();
+    const size_t section = ini.find("[Theme]\r\n");
+    ASSERT_NE(section, std::string::npos) << ini;
+    const std::string themeSection = ini.substr(section, ini.find('[', section + 1) - section);
+    EXPECT_NE(themeSection.find(std::string("\r\nTheme=") + row.code + "\r\n"), std::string::npos) << ini;
+    // Started again on that file: the same entry, and both menus drawn by the theme's module.
+    form.reset();
+    Start();
+    EXPECT_EQ(form->ThemeBox.ItemIndex(), i);
+    ASSERT_NE(form->ProgMenu.Module, nullptr);
+    EXPECT_EQ(form->ProgMenu.Module->name, row.module);
+    EXPECT_EQ(form->TrayPopupMenu.Module, form->ProgMenu.Module);
   }
+  // Codes are matched as written.
+  for (const char* code : {"", "wb", " WB", "WB ", "W", "WhiteBlue"})
+    EXPECT_EQ(form->menuThemes.ModuleOf(code), nullptr) << code;
 }
 
 // A 600-pixel square item is large enough that the last column or the
@@ -118,7 +143,8 @@ TEST_F(MenuThemes, EachModuleDrawsWithItsOwnColours) {
   fw::MenuItem& separator = Item("-");
   for (const ThemeRow& row : kThemeRows) {
     SCOPED_TRACE(row.module);
-    const fw::DrawModule& module = f.*row.member;
+    const fw::DrawModule& module = Module(row.code);
+    EXPECT_EQ(module.name, row.module);
 
     headless::Canvas plain = Draw(module, item, r, 0);
     EXPECT_COLOR(plain.Pixel(0, 0), kPrior);
@@ -175,7 +201,7 @@ TEST_F(MenuThemes, TextPlacementFontAndFrameFollowTheState) {
   const fw::MenuItem& item = Item(" &Блокнот");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    headless::Canvas canvas = Draw(f.Limon, item, {10, 5, 120, 22}, c.state);
+    headless::Canvas canvas = Draw(Module("LM"), item, {10, 5, 120, 22}, c.state);
     ASSERT_EQ(canvas.texts.size(), 1u);
     const auto& t = canvas.texts[0];
     EXPECT_EQ(t.text, " &Блокнот");
@@ -207,7 +233,7 @@ TEST_F(MenuThemes, TextIsCentredWithTruncatingDivision) {
   const fw::MenuItem& item = Item("Пуск");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.height);
-    headless::Canvas canvas = Draw(f.WhiteBlue, item, {10, 5, 120, c.height}, 0);
+    headless::Canvas canvas = Draw(Module("WB"), item, {10, 5, 120, c.height}, 0);
     ASSERT_EQ(canvas.texts.size(), 1u);
     EXPECT_EQ(canvas.texts[0].rect.top, c.top);
     EXPECT_EQ(canvas.texts[0].rect.height, c.textHeight);
@@ -220,7 +246,7 @@ TEST_F(MenuThemes, CheckedItemIsFramedTwoPixelsIn) {
   const fw::Rect r{10, 5, 120, 22};
   for (unsigned state : {0u, unsigned{fw::kOdsSelected}}) {
     SCOPED_TRACE(state ? "selected" : "not selected");
-    headless::Canvas canvas = Draw(f.OnlyBlack, item, r, state | fw::kOdsChecked);
+    headless::Canvas canvas = Draw(Module("BL"), item, r, state | fw::kOdsChecked);
     for (fw::Point p : {fw::Point{12, 7}, {127, 7}, {12, 24}, {127, 24}, {70, 7}, {70, 24}, {12, 15}, {127, 15}})
       EXPECT_COLOR(canvas.Pixel(p.x, p.y), 0xFFFF00) << p.x << "," << p.y;
     EXPECT_NE(canvas.Pixel(13, 8), 0xFFFF00u);
@@ -256,7 +282,7 @@ TEST_F(MenuThemes, SeparatorIsALineThatStopsShortOfItsLabel) {
     // Selected and checked change nothing on a separator.
     for (unsigned state : {0u, unsigned{fw::kOdsSelected | fw::kOdsChecked}}) {
       SCOPED_TRACE(state);
-      headless::Canvas canvas = Draw(f.WhiteBlue, separator, c.item, state, &images);
+      headless::Canvas canvas = Draw(Module("WB"), separator, c.item, state, &images);
       const int right = c.item.left + c.item.width;
       for (int x = c.item.left; x < right; ++x) {
         EXPECT_EQ(canvas.Pixel(x, c.lineRow) == 0x808080u, x < c.lineEnd) << x;
@@ -309,7 +335,7 @@ TEST_F(MenuThemes, IconComesFromTheMenuImagesWhenTheItemHasOne) {
     SCOPED_TRACE(c.name);
     fw::MenuItem& item = Item(" Калькулятор");
     item.ImageIndex = c.imageIndex;
-    headless::Canvas canvas = Draw(f.WhiteBlue, item, {10, 5, 120, c.height}, c.state, c.images);
+    headless::Canvas canvas = Draw(Module("WB"), item, {10, 5, 120, c.height}, c.state, c.images);
     EXPECT_EQ(canvas.texts.at(0).rect.left, 48);
     if (!c.icon) {
       EXPECT_EQ(CountPixels(canvas, 0x00FF00), 0);
@@ -317,7 +343,7 @@ TEST_F(MenuThemes, IconComesFromTheMenuImagesWhenTheItemHasOne) {
     }
     // Everything else is as drawn without an image list; the icon goes over
     // the background, its transparent pixel letting it through.
-    const headless::Canvas bare = Draw(f.WhiteBlue, item, {10, 5, 120, c.height}, c.state);
+    const headless::Canvas bare = Draw(Module("WB"), item, {10, 5, 120, c.height}, c.state);
     const int top = 5 + (c.height - 16) / 2;
     for (int y = 0; y < canvas.Height(); ++y)
       for (int x = 0; x < canvas.Width(); ++x) {
@@ -331,15 +357,15 @@ TEST_F(MenuThemes, IconComesFromTheMenuImagesWhenTheItemHasOne) {
 }
 
 TEST_F(MenuThemes, PlainWhiteBackgroundInThemeWhite) {
-  headless::Canvas canvas = Draw(f.White, Item(" Проводник"), {0, 0, 200, 22}, 0);
+  headless::Canvas canvas = Draw(Module("WT"), Item(" Проводник"), {0, 0, 200, 22}, 0);
   EXPECT_EQ(CountPixels(canvas, 0xFFFFFF), 200 * 22);
 }
 
 TEST_F(MenuThemes, VioletSelectsByColumnOthersDiagonally) {
   const fw::MenuItem& item = Item(" Проводник");
   const fw::Rect r{0, 0, 100, 22};
-  headless::Canvas violet = Draw(f.Violet, item, r, fw::kOdsSelected);
-  headless::Canvas diagonal = Draw(f.WhiteBlue, item, r, fw::kOdsSelected);
+  headless::Canvas violet = Draw(Module("VL"), item, r, fw::kOdsSelected);
+  headless::Canvas diagonal = Draw(Module("WB"), item, r, fw::kOdsSelected);
   int violetRowChanges = 0, diagonalRowChanges = 0;
   for (int y = 3; y < 20; ++y)
     for (int x = 2; x < 98; ++x) {
@@ -370,7 +396,7 @@ TEST_F(MenuThemes, GradientRunsEachChannelLinearly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     headless::Canvas canvas(c.rect.left + c.rect.width + 2, c.rect.top + c.rect.height + 2, kPrior);
-    f.PaintGradient(canvas, c.rect, c.direction, c.start, c.end);
+    f.menuThemes.PaintGradient(canvas, c.rect, c.direction, c.start, c.end);
     for (int y = 0; y < canvas.Height(); ++y)
       for (int x = 0; x < canvas.Width(); ++x) {
         const int i = x - c.rect.left, j = y - c.rect.top;
@@ -394,27 +420,27 @@ TEST_F(MenuThemes, GradientRunsEachChannelLinearly) {
 
 TEST_F(MenuThemes, GradientIsClippedToTheCanvas) {
   headless::Canvas canvas(10, 10, kPrior);
-  f.PaintGradient(canvas, {-5, -5, 20, 20}, kGradientHorizontal, 0x000000, 0x0000FF);
+  f.menuThemes.PaintGradient(canvas, {-5, -5, 20, 20}, kGradientHorizontal, 0x000000, 0x0000FF);
   // Column x is column x + 5 of the gradient; 12.75 per column, halves up.
   for (int x = 0; x < 10; ++x)
     EXPECT_EQ(Channel(canvas.Pixel(x, 9), 0), static_cast<int>(std::floor(12.75 * (x + 5) + 0.5))) << x;
   headless::Canvas empty(4, 4, kPrior);
-  f.PaintGradient(empty, {1, 1, 0, 3}, kGradientDiagonal, 0, 0xFFFFFF);
-  f.PaintGradient(empty, {1, 1, 3, -2}, kGradientDiagonal, 0, 0xFFFFFF);
+  f.menuThemes.PaintGradient(empty, {1, 1, 0, 3}, kGradientDiagonal, 0, 0xFFFFFF);
+  f.menuThemes.PaintGradient(empty, {1, 1, 3, -2}, kGradientDiagonal, 0, 0xFFFFFF);
   EXPECT_EQ(CountPixels(empty, kPrior), 16);
 }
 
 TEST_F(MenuThemes, GradientBufferIsMadeOnceAndEmptyBetweenPaints) {
-  EXPECT_FALSE(f.GradientBuffer) << "made on first use";
-  Draw(f.Night, Item(" Блокнот"), {0, 0, 150, 22}, fw::kOdsSelected);
-  ASSERT_NE(f.GradientBuffer, nullptr);
-  const GradientBitmap* first = f.GradientBuffer.get();
+  EXPECT_EQ(f.menuThemes.GradientBuffer(), nullptr) << "made on first use";
+  Draw(Module("NG"), Item(" Блокнот"), {0, 0, 150, 22}, fw::kOdsSelected);
+  const GradientBitmap* first = f.menuThemes.GradientBuffer();
+  ASSERT_NE(first, nullptr);
   for (const fw::MenuItem* item : {&Item("-", "Игры"), &Item("Калькулятор")}) {
-    Draw(f.Night, *item, {0, 0, 180, 30}, 0);
-    EXPECT_EQ(f.GradientBuffer.get(), first);
-    EXPECT_EQ(f.GradientBuffer->Width(), 0);
-    EXPECT_EQ(f.GradientBuffer->Height(), 0);
-    EXPECT_EQ(f.GradientBuffer->PixelCount(), 0u);
+    Draw(Module("NG"), *item, {0, 0, 180, 30}, 0);
+    EXPECT_EQ(f.menuThemes.GradientBuffer(), first);
+    EXPECT_EQ(first->Width(), 0);
+    EXPECT_EQ(first->Height(), 0);
+    EXPECT_EQ(first->PixelCount(), 0u);
   }
 }
 
@@ -448,7 +474,7 @@ TEST_F(MenuThemes, MeasuringKeepsSeparatorsAndWidensItems) {
       SCOPED_TRACE(row.module);
       fw::MeasureItemArgs args{item, c.width, c.height};
       args.maxWidth = c.maxWidth;
-      (f.*row.member).OnMeasureItem(args);
+      Module(row.code).OnMeasureItem(args);
       EXPECT_EQ(args.width, c.outWidth);
       EXPECT_EQ(args.height, c.outHeight);
       EXPECT_FALSE(args.defaultMeasure);
@@ -461,31 +487,32 @@ TEST_F(MenuThemes, SettingsChooseTheModuleOfBothMenus) {
     EXPECT_EQ(f.ProgMenu.Module, module);
     EXPECT_EQ(f.TrayPopupMenu.Module, module);
   };
-  expectModule(&f.WhiteBlue);
+  expectModule(&Module("WB"));
   for (const ThemeRow& row : kThemeRows) {
     SCOPED_TRACE(row.code);
     Ini(std::string("[Theme]\r\nTheme=") + row.code + "\r\n");
     f.ApplyTheme();
-    expectModule(&(f.*row.member));
+    expectModule(&Module(row.code));
   }
   struct Step {
     const char* ini;
-    fw::DrawModule TMainForm::*module;  // null: none
+    const char* module;  // the theme code of the module the menus carry; null: none
   };
+  // A code that names no theme leaves the menus as they were, themed or not.
   const Step steps[] = {
-      {"[Theme]\r\nTheme=NG\r\n", &TMainForm::Night},
-      {"[Theme]\r\nTheme=XX\r\n", &TMainForm::Night},
-      {"[Theme]\r\nTheme=ng\r\n", &TMainForm::Night},
+      {"[Theme]\r\nTheme=NG\r\n", "NG"},
+      {"[Theme]\r\nTheme=XX\r\n", "NG"},
+      {"[Theme]\r\nTheme=ng\r\n", "NG"},
       {"[Theme]\r\nOn=No\r\nTheme=CH\r\n", nullptr},
       {"[Theme]\r\nOn=Yes\r\nTheme=XX\r\n", nullptr},
-      {"[Theme]\r\nOn=Yes\r\n", &TMainForm::WhiteBlue},
+      {"[Theme]\r\nOn=Yes\r\n", "WB"},
       {"[Theme]\r\nOn=YES\r\nTheme=CH\r\n", nullptr},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.ini);
     Ini(s.ini);
     f.ApplyTheme();
-    expectModule(s.module ? &(f.*s.module) : nullptr);
+    expectModule(s.module ? &Module(s.module) : nullptr);
   }
 }
 

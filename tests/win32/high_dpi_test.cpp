@@ -168,9 +168,9 @@ TEST_F(HighDpi, MenuItemsAreOneAndAHalfTimesTallWithIconsMadeAt24Pixels) {
   fw::DrawModule module;  // the theme WhiteBlue, watched
   module.OnMeasureItem = [&](fw::MeasureItemArgs& a) {
     dpis.push_back(a.dpi);
-    themes.WhiteBlue.OnMeasureItem(a);
+    themes.menuThemes.ModuleOf("WB")->OnMeasureItem(a);
   };
-  module.OnDrawItem = [&](fw::DrawItemArgs& a) { themes.WhiteBlue.OnDrawItem(a); };
+  module.OnDrawItem = [&](fw::DrawItemArgs& a) { themes.menuThemes.ModuleOf("WB")->OnDrawItem(a); };
 
   for (const fw::DrawModule* m : {static_cast<const fw::DrawModule*>(nullptr), static_cast<const fw::DrawModule*>(&module)}) {
     SCOPED_TRACE(m ? "themed" : "drawn by the system");

@@ -179,7 +179,7 @@ TEST(LaunchMenuOnScreen, LongCaptionsAreShortenedNotWidened) {
   std::string caption = " Очень длинное имя";
   while (caption.size() < 600) caption += " и ещё длиннее";
 
-  for (const fw::DrawModule* m : {static_cast<const fw::DrawModule*>(nullptr), static_cast<const fw::DrawModule*>(&form.WhiteBlue)}) {
+  for (const fw::DrawModule* m : {static_cast<const fw::DrawModule*>(nullptr), form.menuThemes.ModuleOf("WB")}) {
     SCOPED_TRACE(m ? "owner-drawn" : "drawn by the system");
     fw::PopupMenu menu(app);
     menu.Module = m;

@@ -3,26 +3,12 @@
 #include "main/menu/themes.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "framework/dpi.h"
-#include "main/main_form.h"
 
 namespace {
 
 constexpr int kDiag = kGradientDiagonal, kHorz = kGradientHorizontal;
-
-//                                    CheckFrame BackStart BackEnd   SelStart  SelEnd    SelFrame  Text      SelText
-constexpr MenuTheme kWhiteBlueColors{ 0x808080, 0xFFFFFF, 0x8080FF, 0xFFFFFF, 0x000080, 0x808080, 0x000080, 0xFFFFFF, kDiag, kHorz};
-constexpr MenuTheme kOnlyBlackColors{ 0xFFFF00, 0xFFBF00, 0xB8FF71, 0xFFBF00, 0x00FF00, 0x800000, 0x800000, 0x800000, kDiag, kHorz};
-constexpr MenuTheme kNightColors{     0xFFFFFF, 0x000000, 0x8080FF, 0x330066, 0x8080FF, 0xFFFFFF, 0xFFFF00, 0xFFFF00, kDiag, kHorz};
-constexpr MenuTheme kWoshodColors{    0x808080, 0xFFFFA8, 0xFF0000, 0xFFFFA8, 0xFF0000, 0x800000, 0x800000, 0x620000, kDiag, kHorz};
-constexpr MenuTheme kWhiteColors{     0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0x8080FF, 0x000000, 0x000000, 0x000000, kDiag, kHorz};
-constexpr MenuTheme kVioletColors{    0x000000, 0x400080, 0xFFFFFF, 0xDDBBFF, 0x400080, 0x000000, 0x000000, 0xFFFFFF, kHorz, kHorz};
-constexpr MenuTheme kLimonColors{     0xFF0000, 0xFFFF80, 0xFFFF00, 0x00B300, 0x008000, 0xFF0000, 0x008000, 0xFFFF00, kDiag, kHorz};
-constexpr MenuTheme kLonghornColors{  0xFFFFFF, 0x007AF4, 0x0057AE, 0xC2C285, 0x56562C, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, kDiag, kHorz};
-constexpr MenuTheme kCherryColors{    0xFFFFFF, 0x870E5C, 0x650A45, 0x870E5C, 0x4E0735, 0xFFFFFF, 0xFFA4A4, 0xFFFFFF, kDiag, kHorz};
-constexpr MenuTheme kBlackWhiteColors{0xFFFFFF, 0x000000, 0xC0C0C0, 0xFFFFFF, 0xC0C0C0, 0xFFFFFF, 0xFFFFFF, 0x000000, kDiag, kHorz};
 
 // A channel-wise blend, start + (end - start) * num / den with 0 <= num <= den,
 // rounded to nearest with halves up; equal colours give exactly that colour.
@@ -41,29 +27,19 @@ fw::Rect Inset(const fw::Rect& r, int by) {
 
 }  // namespace
 
-const std::array<ThemeInfo, 10>& Themes() {
-  using F = TMainForm;
-  static const std::array<ThemeInfo, 10> themes = {{
-      {"Белое и синее", "WB", "WhiteBlue", &F::WhiteBlue, &F::WhiteBlueMeasureMenuItem,
-       &F::WhiteBlueDrawMenuItem, &kWhiteBlueColors},
-      {"Тропик", "BL", "OnlyBlack", &F::OnlyBlack, &F::OnlyBlackMeasureMenuItem,
-       &F::OnlyBlackDrawMenuItem, &kOnlyBlackColors},
-      {"Ночь", "NG", "Night", &F::Night, &F::NightMeasureMenuItem, &F::NightDrawMenuItem,
-       &kNightColors},
-      {"Восход", "WS", "Woshod", &F::Woshod, &F::WoshodMeasureMenuItem, &F::WoshodDrawMenuItem,
-       &kWoshodColors},
-      {"Белая", "WT", "White", &F::White, &F::WhiteMeasureMenuItem, &F::WhiteDrawMenuItem,
-       &kWhiteColors},
-      {"Фиолет", "VL", "Violet", &F::Violet, &F::VioletMeasureMenuItem, &F::VioletDrawMenuItem,
-       &kVioletColors},
-      {"Лимон", "LM", "Limon", &F::Limon, &F::LimonMeasureMenuItem, &F::LimonDrawMenuItem,
-       &kLimonColors},
-      {"Longhorn", "LH", "Longhorn", &F::Longhorn, &F::LonghornMeasureMenuItem,
-       &F::LonghornDrawMenuItem, &kLonghornColors},
-      {"Вишня", "CH", "Cherry", &F::Cherry, &F::CherryMeasureMenuItem, &F::CherryDrawMenuItem,
-       &kCherryColors},
-      {"Черно-белая", "BW", "BlackWhite", &F::BlackWhite, &F::BlackWhiteMeasureMenuItem,
-       &F::BlackWhiteDrawMenuItem, &kBlackWhiteColors},
+const std::array<ThemeInfo, kThemeCount>& Themes() {
+  static const std::array<ThemeInfo, kThemeCount> themes = {{
+  //  entry            code  module        CheckFrame BackStart BackEnd   SelStart  SelEnd    SelFrame  Text      SelText   SelGradient BackGradient
+    {"Белое и синее", "WB", "WhiteBlue",  {0x808080, 0xFFFFFF, 0x8080FF, 0xFFFFFF, 0x000080, 0x808080, 0x000080, 0xFFFFFF, kDiag, kHorz}},
+    {"Тропик",        "BL", "OnlyBlack",  {0xFFFF00, 0xFFBF00, 0xB8FF71, 0xFFBF00, 0x00FF00, 0x800000, 0x800000, 0x800000, kDiag, kHorz}},
+    {"Ночь",          "NG", "Night",      {0xFFFFFF, 0x000000, 0x8080FF, 0x330066, 0x8080FF, 0xFFFFFF, 0xFFFF00, 0xFFFF00, kDiag, kHorz}},
+    {"Восход",        "WS", "Woshod",     {0x808080, 0xFFFFA8, 0xFF0000, 0xFFFFA8, 0xFF0000, 0x800000, 0x800000, 0x620000, kDiag, kHorz}},
+    {"Белая",         "WT", "White",      {0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0x8080FF, 0x000000, 0x000000, 0x000000, kDiag, kHorz}},
+    {"Фиолет",        "VL", "Violet",     {0x000000, 0x400080, 0xFFFFFF, 0xDDBBFF, 0x400080, 0x000000, 0x000000, 0xFFFFFF, kHorz, kHorz}},
+    {"Лимон",         "LM", "Limon",      {0xFF0000, 0xFFFF80, 0xFFFF00, 0x00B300, 0x008000, 0xFF0000, 0x008000, 0xFFFF00, kDiag, kHorz}},
+    {"Longhorn",      "LH", "Longhorn",   {0xFFFFFF, 0x007AF4, 0x0057AE, 0xC2C285, 0x56562C, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, kDiag, kHorz}},
+    {"Вишня",         "CH", "Cherry",     {0xFFFFFF, 0x870E5C, 0x650A45, 0x870E5C, 0x4E0735, 0xFFFFFF, 0xFFA4A4, 0xFFFFFF, kDiag, kHorz}},
+    {"Черно-белая",   "BW", "BlackWhite", {0xFFFFFF, 0x000000, 0xC0C0C0, 0xFFFFFF, 0xC0C0C0, 0xFFFFFF, 0xFFFFFF, 0x000000, kDiag, kHorz}},
   }};
   return themes;
 }
@@ -74,40 +50,25 @@ void GradientBitmap::Resize(int width, int height) {
   pixels_.resize(static_cast<size_t>(width_) * height_);
 }
 
-void TMainForm::WireThemeModules() {
-  for (const ThemeInfo& t : Themes()) {
-    fw::DrawModule& module = this->*t.module;
-    module.name = t.moduleName;
-    module.OnMeasureItem = [this, h = t.measure](fw::MeasureItemArgs& a) { (this->*h)(a); };
-    module.OnDrawItem = [this, h = t.draw](fw::DrawItemArgs& a) { (this->*h)(a); };
+MenuThemes::MenuThemes() {
+  for (size_t i = 0; i < kThemeCount; ++i) {
+    const ThemeInfo& theme = Themes()[i];
+    fw::DrawModule& module = modules_[i];
+    module.name = theme.moduleName;
+    module.OnMeasureItem = &MenuThemes::MeasureItem;
+    module.OnDrawItem = [this, &theme](fw::DrawItemArgs& a) { DrawItem(a, theme.colors); };
   }
 }
 
-void TMainForm::WhiteBlueMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
-void TMainForm::OnlyBlackMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
-void TMainForm::NightMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
-void TMainForm::WoshodMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
-void TMainForm::WhiteMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
-void TMainForm::VioletMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
-void TMainForm::LimonMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
-void TMainForm::LonghornMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
-void TMainForm::CherryMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
-void TMainForm::BlackWhiteMeasureMenuItem(fw::MeasureItemArgs& a) { MeasureThemedItem(a); }
-
-void TMainForm::WhiteBlueDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kWhiteBlueColors); }
-void TMainForm::OnlyBlackDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kOnlyBlackColors); }
-void TMainForm::NightDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kNightColors); }
-void TMainForm::WoshodDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kWoshodColors); }
-void TMainForm::WhiteDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kWhiteColors); }
-void TMainForm::VioletDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kVioletColors); }
-void TMainForm::LimonDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kLimonColors); }
-void TMainForm::LonghornDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kLonghornColors); }
-void TMainForm::CherryDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kCherryColors); }
-void TMainForm::BlackWhiteDrawMenuItem(fw::DrawItemArgs& a) { DrawThemedItem(a, kBlackWhiteColors); }
+const fw::DrawModule* MenuThemes::ModuleOf(const std::string& code) const {
+  for (size_t i = 0; i < kThemeCount; ++i)
+    if (code == Themes()[i].code) return &modules_[i];
+  return nullptr;
+}
 
 // Modules are only ever given to popup menus, so no menu-bar item, which
 // would keep its own measurement and drawing, gets here.
-void TMainForm::MeasureThemedItem(fw::MeasureItemArgs& args) {
+void MenuThemes::MeasureItem(fw::MeasureItemArgs& args) {
   args.defaultMeasure = false;
   if (args.item.IsSeparator()) return;  // keeps the menu's own 12 (14 with a label) pixels
   args.height = fw::ScaleToDpi(22, args.dpi);
@@ -115,7 +76,7 @@ void TMainForm::MeasureThemedItem(fw::MeasureItemArgs& args) {
   if (args.maxWidth > 0) args.width = std::min(args.width, args.maxWidth);
 }
 
-void TMainForm::DrawThemedItem(fw::DrawItemArgs& args, const MenuTheme& theme) {
+void MenuThemes::DrawItem(fw::DrawItemArgs& args, const MenuTheme& theme) {
   const fw::MenuItem& item = args.item;
   fw::Canvas& canvas = args.canvas;
   const fw::Rect r = args.rect;
@@ -176,10 +137,10 @@ void TMainForm::DrawThemedItem(fw::DrawItemArgs& args, const MenuTheme& theme) {
     }
 }
 
-void TMainForm::PaintGradient(fw::Canvas& canvas, const fw::Rect& rect, int direction,
-                              fw::Color startColor, fw::Color endColor) {
-  if (!GradientBuffer) GradientBuffer = std::make_unique<GradientBitmap>();
-  GradientBitmap& buffer = *GradientBuffer;
+void MenuThemes::PaintGradient(fw::Canvas& canvas, const fw::Rect& rect, int direction,
+                               fw::Color startColor, fw::Color endColor) {
+  if (!gradient_) gradient_ = std::make_unique<GradientBitmap>();
+  GradientBitmap& buffer = *gradient_;
   // Empty again however the paint ends, so no pixels are held between items.
   struct Shrink {
     GradientBitmap& b;

@@ -1,15 +1,16 @@
 #pragma once
-// The ten colour themes of the menus: the entry of the theme box, the code
-// kept in the settings file, the draw module both menus get and the colours
-// that module paints with. The modules themselves belong to the main window.
+// The ten colour themes of the menus: each a row of data (the entry of the
+// theme box, the code kept in the settings file, the draw module's name and
+// its colours), and MenuThemes, which holds the modules and paints for all.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/canvas.h"
 #include "framework/menu.h"
-
-class TMainForm;
 
 // Gradient directions. Only these two occur; any other value paints as
 // kGradientHorizontal.
@@ -32,15 +33,14 @@ struct MenuTheme {
 struct ThemeInfo {
   const char* entry;       // ThemeBox text
   const char* code;        // "Theme"/"Theme" in the settings file
-  const char* moduleName;  // the draw module's name, that of its TMainForm member
-  fw::DrawModule TMainForm::*module;
-  void (TMainForm::*measure)(fw::MeasureItemArgs&);
-  void (TMainForm::*draw)(fw::DrawItemArgs&);
-  const MenuTheme* colors;
+  const char* moduleName;  // the name of its draw module
+  MenuTheme colors;
 };
 
+constexpr size_t kThemeCount = 10;
+
 // In the order of the theme box.
-const std::array<ThemeInfo, 10>& Themes();
+const std::array<ThemeInfo, kThemeCount>& Themes();
 
 // The off-screen pixels a gradient is painted into before it goes onto the
 // canvas: 0x00RRGGBB, top row first.
@@ -58,4 +58,32 @@ class GradientBitmap {
   void Resize(int width, int height);
   int width_ = 0, height_ = 0;
   std::vector<uint32_t> pixels_;
+};
+
+// The themes' draw modules and the one way they all measure and paint an
+// item; a module differs from another only in the colours it hands over.
+// Everything a paint needs (canvas, images, DPI) comes with its arguments.
+// The modules call back into this object, so it is neither copied nor moved.
+class MenuThemes {
+ public:
+  MenuThemes();
+  MenuThemes(const MenuThemes&) = delete;
+  MenuThemes& operator=(const MenuThemes&) = delete;
+
+  // The module of a theme by its code as the settings file keeps it, spelled
+  // exactly; null for a code that names no theme.
+  const fw::DrawModule* ModuleOf(const std::string& code) const;
+
+  static void MeasureItem(fw::MeasureItemArgs& args);
+  void DrawItem(fw::DrawItemArgs& args, const MenuTheme& theme);
+  // Fills rect with a gradient (kGradient* direction) through the buffer.
+  void PaintGradient(fw::Canvas& canvas, const fw::Rect& rect, int direction, fw::Color startColor,
+                     fw::Color endColor);
+  // Every gradient is painted here; made by the first paint, 0 x 0 between
+  // paints. Null before the first.
+  const GradientBitmap* GradientBuffer() const { return gradient_.get(); }
+
+ private:
+  std::array<fw::DrawModule, kThemeCount> modules_;  // in the order of Themes()
+  std::unique_ptr<GradientBitmap> gradient_;
 };

@@ -165,12 +165,10 @@ void TMainForm::ApplyTheme() {
     TrayPopupMenu.Module = nullptr;
     return;
   }
-  const std::string chosen = ReadIniValue("Theme", "Theme", "WB");
-  for (const auto& theme : Themes()) {
-    if (chosen == theme.code) {
-      ProgMenu.Module = &(this->*theme.module);
-      TrayPopupMenu.Module = &(this->*theme.module);
-    }
+  // A code that names no theme leaves the menus as they were.
+  if (const fw::DrawModule* module = menuThemes.ModuleOf(ReadIniValue("Theme", "Theme", "WB"))) {
+    ProgMenu.Module = module;
+    TrayPopupMenu.Module = module;
   }
 }
 

@@ -136,7 +136,9 @@ void TMainForm::HKeyManHotKeyPressed(fw::HotKey hotKey) {
     for (const fw::TreeNode* node : ComponentTree.Items().Flat()) {
       if (IsGroupRoot(ComponentTree, *node) || node->Data1.empty() || HKeyMan.ParseHotKey(node->Data1) != hotKey)
         continue;
-      RunComponent(OperationName(node->Text));
+      // The operation alone: no rebuild of the menu, and a failure is not told.
+      if (const SystemComponent* component = SystemComponents::Named(OperationName(node->Text)))
+        systemComponents.Run(*component);
       return;
     }
   });
