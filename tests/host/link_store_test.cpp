@@ -121,12 +121,45 @@ TEST_F(LinkStore, FailedSaveIsReportedKeepsTheWindowOpenAndTheOldFileWhole) {
   f.LinksTree.Items().AddChild().Text = "New";
   f.HotkeyBox.SelectFromUser(0);
   // The error leaves OK for the application's default error report.
-  EXPECT_THROW(f.OKBtn.Click(), std::exception);
+  try {
+    f.OKBtn.Click();
+    ADD_FAILURE() << "OK reported no error";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create file " + Data("links.dat"));
+  }
   EXPECT_TRUE(f.Form.Visible());
   EXPECT_GT(f.ProgMenu.Items.Count(), 0) << "the menu is rebuilt all the same";
   EXPECT_EQ(os.FileBytes(Data("links.dat")), std::string(4, '\0'));
-  EXPECT_FALSE(os.FileBytes(Data("comp.dat")).has_value()) << "saving stops at the failed file";
-  EXPECT_EQ(Ini(), "[View]\r\nWhatsNew=No\r\n");
+  // One file that cannot be written costs the user no other edit.
+  EXPECT_TRUE(os.FileBytes(Data("comp.dat")).has_value());
+  EXPECT_NE(Ini().find("Run="), std::string::npos);
+  for (const std::string& p : os.FilePaths()) EXPECT_EQ(p.find('~'), std::string::npos) << p;
+}
+
+// A name with no Windows-1251 form (typed in the options window, which takes
+// any character) names its node; the other files are saved all the same.
+TEST_F(LinkStore, ANodeThatCannotBeStoredIsNamedAndEveryOtherFileIsSaved) {
+  std::vector<formats::TreeNodeData> links = {Node("One", "ProgLink", "C:\\a.exe", 5)};
+  const std::string before = formats::EncodeTree(links);
+  os.PutFile(Data("links.dat"), before);
+  Ini("[View]\r\nWhatsNew=No\r\nCheckLinks=No\r\n");
+  TMainForm& f = StartAndSettle();
+  f.ShowOptionsWindow();
+  f.LinksTree.Items().Item(0).Data2 = "C:\\\u2603.exe";  // a snowman
+  f.FoldersTree.Items().AddChild().Text = "Папка";
+  f.HotkeyBox.SelectFromUser(0);
+  try {
+    f.OKBtn.Click();
+    ADD_FAILURE() << "OK reported no error";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Текст не может быть сохранён в кодировке Windows-1251: \"C:\\\u2603.exe\" (элемент \"One\")");
+  }
+  EXPECT_EQ(os.FileBytes(Data("links.dat")), before);
+  ASSERT_TRUE(os.FileBytes(Data("folders.dat")).has_value());
+  EXPECT_NE(os.FileBytes(Data("folders.dat"))->find("\xCF\xE0\xEF\xEA\xE0"), std::string::npos);  // "Папка"
+  EXPECT_TRUE(os.FileBytes(Data("comp.dat")).has_value());
+  EXPECT_NE(Ini().find("Run="), std::string::npos);
 }
 
 
