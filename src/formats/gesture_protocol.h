@@ -66,6 +66,11 @@ inline constexpr wchar_t kAddWindowMessageW[] = L"addwin";
 inline constexpr char kOptionsWindowClass[] = "TMainForm";
 inline constexpr wchar_t kOptionsWindowClassW[] = L"TMainForm";
 
+// Posted (wParam 0, lParam 0) by a second start of the program to the options
+// window of the one already running, which then shows it.
+inline constexpr char kShowOptionsMessage[] = "Stavlo.ShowOptions";
+inline constexpr wchar_t kShowOptionsMessageW[] = L"Stavlo.ShowOptions";
+
 // Mouse input the program synthesises itself should carry this in
 // MOUSEINPUT::dwExtraInfo: the hook then leaves it alone entirely.
 inline constexpr std::uintptr_t kSyntheticInputTag = 0x53745631;  // "StV1"

@@ -85,6 +85,9 @@ class Os {
     std::optional<Image> icon;
     uint32_t tookMs = 0;  // how long the shell took over it
   };
+  // A hold the asker does not end (a lost release, an asker that died) ends
+  // by itself after this, on both sides of a helper.
+  static constexpr uint32_t kLongestIconHoldMs = 2000;
   class ShellIconWorker {
    public:
     // Does not wait: a call still in the shell finishes on its own thread and

@@ -95,7 +95,10 @@ TMainForm::TMainForm(fw::Platform& p)
   TrayPopupMenu.Images = &MenuImages;
   ProgMenu.Module = menuThemes.ModuleOf("WB");
   TrayPopupMenu.Module = ProgMenu.Module;
-  HideTimer.SetInterval(1800);
+  // The rest of the start-up once the desktop has settled: the tray icon and
+  // the start-up windows come first.
+  constexpr uint32_t kDeferredStartMs = 1800;
+  HideTimer.SetInterval(kDeferredStartMs);
 
   BuildMenus();
   BuildOptionsWindow();

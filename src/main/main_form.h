@@ -23,6 +23,8 @@
 #include "framework/tree_view.h"
 #include "main/menu/system_components.h"
 #include "main/menu/themes.h"
+#include "main/settings/settings.h"
+#include "main/store/data_folder.h"
 #include "main/store/link_icons.h"
 
 class THKeyForm;
@@ -40,6 +42,8 @@ class TMainForm {
   fw::Application& app;
   fw::Dialogs& dialogs;
   fw::Os& os;
+  DataFolder folder{os, dialogs};  // the program folder and the files kept in it
+  Settings settings{os, folder};   // stavlo.ini, and which keys are read again when used
 
   // ==== Components (main_form.cpp builds the menus; the pages are laid out by
   // settings/options_window.cpp, the exclusions page by triggers/exclusion_lists.cpp)
@@ -180,9 +184,6 @@ class TMainForm {
   // ==== store/
   // link_store.cpp
   void LoadLinks();
-  // Program folder + "Data\" + text + ".lnk"; nullopt when text could name a
-  // file outside the Data folder.
-  std::optional<std::string> ShortcutFileOf(const std::string& text) const;
   void ConfirmDeleteLinks();
   void DeleteSelectedLinks();
   bool ShellDeleteFile(const std::string& path);
@@ -226,7 +227,6 @@ class TMainForm {
 
   // ==== external/
   // companion.cpp
-  std::string ProgramFolder() const;
   std::optional<uint32_t> CallCompanion(const std::string& exportName,
                                         const fw::LibArg& arg = fw::LibArg::None());
 
@@ -259,18 +259,7 @@ class TMainForm {
   void AbtMenuItemClick();
 
   // ==== settings/
-  // settings_file.cpp
-  std::string IniPath() const;
-  std::string ReadIniValue(const std::string& section, const std::string& key,
-                           const std::string& defaultValue);
-  void WriteIniValue(const std::string& section, const std::string& key, const std::string& value);
-  struct IniValue {
-    std::string section, key, value;
-  };
-  // The values in their order, as one write each would leave the file, in one write.
-  void WriteIniValues(const std::vector<IniValue>& values);
-  // The file as WriteIniValues would write it; nullopt when it would not.
-  std::optional<std::string> IniWithValues(const std::vector<IniValue>& values);
+  // settings_file.cpp: the controls' values from the file and back.
   void LoadSettings();
   // Sets or removes autostart, and gives the settings file as OK saves it.
   std::optional<std::string> SettingsForOk();
@@ -355,12 +344,6 @@ class TMainForm {
   std::string TreeFileFor(fw::TreeView& tree, const std::string& path);
   void LoadTreeFromFile(fw::TreeView& tree, const std::string& path);
   void LoadBuiltinComponents();
-  // damaged_files.cpp: a file the user keeps that did not load whole (damaged,
-  // too large, unreadable): the user is told, and before its first save it is
-  // moved aside to "<name>.damaged-<date-time>", so nothing of it is written over.
-  void KeepDamagedFile(const std::string& path, size_t itemsRead);
-  // Before a save of path; throws when a damaged original cannot be moved aside.
-  void MoveDamagedFileAside(const std::string& path);
   // link_editing.cpp
   void GroupMenuItemClick();
   void DropOneFile(const std::string& path);
@@ -378,8 +361,6 @@ class TMainForm {
   void LoadComponents();
   // OK's files, written as one set: all old or all new after any end.
   void SaveAll();
-  std::vector<std::string> FilesSavedByOk() const;
-  std::string SaveJournalPath() const;
   // At start-up, before any kept file is read: a save ended half-way is
   // finished or undone, and what it left beside the files goes.
   void FinishInterruptedSave();
@@ -403,8 +384,6 @@ class TMainForm {
   // The path the shortcut fields in SLink were read for (a file chosen by
   // Browse or a dropped shortcut); a path typed by hand takes none of them.
   std::string linkFieldsFor_;
-  // Files that did not load whole, by upper-cased path: where the original goes.
-  std::map<std::string, std::string> damagedFiles_;
 };
 
 // Program entry on any backend: one instance, create the options window, run the loop.

@@ -177,7 +177,7 @@ int Measure(const std::wstring& resultFile) {
   const std::vector<fw::TreeNode*> nodes = linkNodes();
   auto each = [&](const char* key, auto&& call) {
     const double start = Now();
-    for (fw::TreeNode* n : nodes) call(*form.ShortcutFileOf(n->Text), n->Data2);
+    for (fw::TreeNode* n : nodes) call(*form.folder.ShortcutOf(n->Text), n->Data2);
     r[key] = (Now() - start) / static_cast<double>(nodes.size()) * 1000.0;  // us per link
   };
   each("each_lnk_exists_us", [&](const std::string& lnk, const std::string&) { os.FileExists(lnk); });

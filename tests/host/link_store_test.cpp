@@ -372,7 +372,7 @@ TEST_F(LinkIcons, IconsWaitWhileTheUserOpensTheMenuAndComeAllAfterwards) {
     app.Advance(kShellMs);  // the call in the shell at the press finishes
     const int atPress = landed(f);
     ASSERT_LT(atPress, kLinks);
-    app.Advance(LinkIconFetcher::kLongestHoldMs - kShellMs);
+    app.Advance(fw::Os::kLongestIconHoldMs - kShellMs);
     EXPECT_EQ(landed(f), atPress) << "no icon was asked while held";
     EXPECT_EQ(os.shellIconWorkersStarted, 1) << "the waiting call was not given up";
     if (row.released) {
@@ -507,7 +507,7 @@ TEST(ShortcutNames, WhichTextsNameAFileInsideData) {
   fw::Platform platform{app, dialogs, os};
   TMainForm f(platform);
   for (const auto& c : cases) {
-    auto path = f.ShortcutFileOf(c.text);
+    auto path = f.folder.ShortcutOf(c.text);
     EXPECT_EQ(path.has_value(), c.plain) << c.text;
     if (path) {
       EXPECT_EQ(*path, std::string(AppFixture::kFolder) + "Data\\" + c.text + ".lnk");

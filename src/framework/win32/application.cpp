@@ -62,8 +62,9 @@ Win32Application::Win32Application() : threadId_(GetCurrentThreadId()) {
   taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
   // Measures and draws the owner-drawn items of the menus it owns, as the utility window does.
   anchor_ = std::make_unique<MenuAnchor>(utility_, &Win32Application::UtilityProc, this);
-  OnException = [](const std::string& text) {
-    MessageBoxW(nullptr, Wide(text).c_str(), L"Stavlo", MB_ICONERROR | MB_OK | MB_TASKMODAL);
+  // The application's default error report, under its title.
+  OnException = [this](const std::string& text) {
+    MessageBoxW(nullptr, Wide(text).c_str(), Wide(Title).c_str(), MB_ICONERROR | MB_OK | MB_TASKMODAL);
   };
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/gesture_protocol.h"
 #include "framework/atomic_save.h"
 #include "framework/dialogs.h"
 #include "framework/dpi.h"
@@ -192,8 +193,6 @@ class Win32Dialogs : public fw::Dialogs {
 };
 
 constexpr wchar_t kInstanceMutex[] = L"Local\\Stavlo.SingleInstance";
-constexpr wchar_t kShowOptionsMessage[] = L"Stavlo.ShowOptions";
-constexpr wchar_t kOptionsClass[] = L"TMainForm";
 
 // The steps of a save on the real file system. ReplaceFile is not used: in
 // Wine it moves the old file away before the new one is in place.
@@ -493,12 +492,12 @@ class Win32Os : public fw::Os {
   }
 
   void ShowRunningInstance() override {
-    HWND other = FindWindowW(kOptionsClass, nullptr);
+    HWND other = FindWindowW(clicktap::kOptionsWindowClassW, nullptr);
     if (!other) return;
     DWORD pid = 0;
     GetWindowThreadProcessId(other, &pid);
     AllowSetForegroundWindow(pid);
-    PostMessageW(other, RegisterWindowMessageW(kShowOptionsMessage), 0, 0);
+    PostMessageW(other, RegisterWindowMessageW(clicktap::kShowOptionsMessageW), 0, 0);
   }
 
   // ---- Recent documents and folders

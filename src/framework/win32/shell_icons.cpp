@@ -442,8 +442,6 @@ std::unique_ptr<fw::Os::ShellIconWorker> StartShellIconWorker() {
 
 namespace {
 
-constexpr DWORD kLongestHoldMs = 2000;
-
 // The program's hold event, inherited, named by its handle's value; null without one.
 HANDLE HoldEventFromCommandLine() {
   int argc = 0;
@@ -484,7 +482,7 @@ int RunShellIconServer() {
     if (!path.empty()) std::memcpy(path.data(), question.data(), question.size());
     std::optional<fw::Image> icon;
     // Not longer than that, whatever the program says: it may have ended.
-    if (go) WaitForSingleObject(go, kLongestHoldMs);
+    if (go) WaitForSingleObject(go, fw::Os::kLongestIconHoldMs);
     const DWORD asked = GetTickCount();
     if (path.find(L'\0') == std::wstring::npos) {
       try {

@@ -11,8 +11,6 @@
 
 namespace {
 
-// Asks a running instance to show its options window (a second start sends it).
-constexpr char kShowOptionsMessage[] = "Stavlo.ShowOptions";
 // The receiver of WM_COPYDATA reads at most this many bytes.
 constexpr size_t kCopyDataLimit = 100;
 
@@ -85,7 +83,7 @@ void TMainForm::FormWindowMessage(fw::WindowMessage& wm, bool& handled) {
     fw::Guarded([&] { wm.result = WantsGesture(static_cast<int>(wm.message.wParam)) ? 1 : 0; });
     return;
   }
-  if (id == app.RegisterMessage(kShowOptionsMessage)) {
+  if (id == app.RegisterMessage(clicktap::kShowOptionsMessage)) {
     handled = true;
     fw::Guarded([&] { ShowOptionsWindow(); });
   }

@@ -28,7 +28,7 @@ void OpenMaximized(TMainForm& f, const std::string& address) {
 // The documents are installed separately; without the file the shell would
 // show only an error of its own, so the user is told which part is missing.
 void OpenInstalled(TMainForm& f, const char* file, const char* page, const char* missing) {
-  const std::string path = f.ProgramFolder() + file;
+  const std::string path = f.folder.Program() + file;
   if (!f.os.FileExists(path)) {
     f.dialogs.Error(missing, "Stavlo");
     return;
@@ -64,5 +64,5 @@ void TMainForm::AbtMenuItemClick() {
 // The hot key example of the components page: no existence test, a missing
 // library is the shell's to report.
 void TMainForm::ShowHotKeyExample() {
-  fw::Guarded([&] { OpenMaximized(*this, AddressOf(ProgramFolder() + kHelpLibrary, "hotkey.htm")); });
+  fw::Guarded([&] { OpenMaximized(*this, AddressOf(folder.Program() + kHelpLibrary, "hotkey.htm")); });
 }

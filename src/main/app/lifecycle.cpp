@@ -8,6 +8,14 @@
 namespace {
 constexpr char kOn[] = " Выключить";
 constexpr char kOff[] = " Включить";
+// A button held down through the start (a click that started the program)
+// is let go far from anything it could drag, then given time to arrive.
+constexpr int kReleaseAt = 5000;
+constexpr uint32_t kAfterReleaseMs = 300;
+// How long the balloons saying the launcher runs, or was switched on or off,
+// stay up.
+constexpr uint32_t kStartedBalloonMs = 2300;
+constexpr uint32_t kOnOffBalloonMs = 3000;
 }  // namespace
 
 bool TMainForm::LauncherOn() const { return EnableMenuItem->Caption == kOn; }
@@ -16,24 +24,23 @@ void TMainForm::FormCreate() {
   FinishInterruptedSave();
   fw::Guarded([&] {
     TrayIcon.SetImageIndex(kLauncherOnImage);
-    if (ReadIniValue("View", "Logo", "Yes") == "Yes") CallCompanion("ShowZastForm");
+    if (settings.SplashAtStart()) CallCompanion("ShowZastForm");
     SetHook(1);
     IconFromShortcut = true;
     OptionsWindowShown = true;
     HideTimer.SetEnabled(true);
     LoadSettings();
 
-    const std::string data = ProgramFolder() + "Data\\";
-    if (os.FileExists(data + "links.dat")) LoadLinks();
-    if (os.FileExists(data + "folders.dat")) LoadFolders();
-    if (os.FileExists(data + "comp.dat")) {
+    if (os.FileExists(folder.Links())) LoadLinks();
+    if (os.FileExists(folder.Folders())) LoadFolders();
+    if (os.FileExists(folder.Components())) {
       ComponentTree.Clear();
       LoadComponents();
     }
 
-    if (ReadIniValue("View", "WhatsNew", "Yes") == "Yes") {
+    if (settings.WhatsNewDue()) {
       CallCompanion("ShowNewForm");
-      WriteIniValue("View", "WhatsNew", "No");
+      settings.WhatsNewShown();
     }
   });
 }
@@ -42,13 +49,13 @@ void TMainForm::HideTimerTimer() {
   RebuildMenuAfter([&] {
     HideTimer.SetEnabled(false);
     Form.Hide();
-    os.MouseEvent(fw::kMouseEventLeftUp, 5000, 5000, 0, 0);
-    app.Delay(300);
+    os.MouseEvent(fw::kMouseEventLeftUp, kReleaseAt, kReleaseAt, 0, 0);
+    app.Delay(kAfterReleaseMs);
     RegisterComponentHotKeys();
     ShowPage(ItemsPage);
     if (ChkCheck.Checked()) LinkCheck();
     TrayIcon.ShowBalloon({"Stavlo", "Stavlo запущен", fw::BalloonIcon::Info, 10});
-    app.Delay(2300);
+    app.Delay(kStartedBalloonMs);
     TrayIcon.HideBalloon();
     OptionsWindowShown = false;
     Form.DisableCloseCommand();
@@ -104,7 +111,7 @@ void TMainForm::EnableMenuItemClick() {
       TrayIcon.SetImageIndex(kLauncherOnImage);
       TrayIcon.ShowBalloon({"Stavlo", "Stavlo запущен", fw::BalloonIcon::Info, 10});
     }
-    app.Delay(3000);
+    app.Delay(kOnOffBalloonMs);
     TrayIcon.HideBalloon();
   });
 }

@@ -49,7 +49,7 @@ void TMainForm::StartEntry(const std::string& target, uint64_t linkId) {
     return;
   }
   // A link's parameters and window state live in its shortcut file only.
-  auto shortcut = name.empty() ? std::nullopt : ShortcutFileOf(name);
+  auto shortcut = name.empty() ? std::nullopt : folder.ShortcutOf(name);
   if (shortcut)
     SLink.SetShortcutFile(*shortcut);
   else

@@ -13,12 +13,6 @@
 
 namespace {
 
-// The system's profile functions read files of many megabytes; no settings file
-// of this program comes near this, so a larger one is damaged, not settings.
-constexpr size_t kMaxIniBytes = 32u << 20;
-
-std::string Cp(const std::string& utf8) { return base::Utf8ToCp1251ForStorage(utf8); }
-
 struct CheckSetting {
   fw::CheckBox TMainForm::*box;
   const char* section;
@@ -70,87 +64,33 @@ std::optional<int> ParseDecimal(const std::string& s) {
 
 }  // namespace
 
-std::string TMainForm::IniPath() const { return ProgramFolder() + kIniFileName; }
-
-std::string TMainForm::ReadIniValue(const std::string& section, const std::string& key,
-                                    const std::string& defaultValue) {
-  std::string result;
-  bool ok = fw::Guarded([&] {
-    auto bytes = os.ReadFile(IniPath(), kMaxIniBytes);
-    std::string value = bytes ? formats::IniRead(*bytes, Cp(section), Cp(key), Cp(defaultValue))
-                              : formats::IniReadMissingFile(Cp(defaultValue));
-    result = base::Cp1251ToUtf8(value);
-  });
-  return ok ? result : std::string();
-}
-
-void TMainForm::WriteIniValue(const std::string& section, const std::string& key,
-                              const std::string& value) {
-  WriteIniValues({{section, key, value}});
-}
-
-std::optional<std::string> TMainForm::IniWithValues(const std::vector<IniValue>& values) {
-  std::optional<std::string> result;
-  fw::Guarded([&] {
-    std::string path = IniPath();
-    std::string bytes;
-    bool exists = os.FileExists(path);
-    if (exists) {
-      auto existing = os.ReadFile(path, kMaxIniBytes);
-      if (!existing) {
-        // Rewriting a file we cannot read would lose what it holds, unless it
-        // is one found damaged at start-up, which goes aside first.
-        if (!damagedFiles_.count(base::UpperCase(path))) return;
-        MoveDamagedFileAside(path);
-        exists = false;
-      } else {
-        bytes = *existing;
-      }
-    }
-    std::string updated = bytes;
-    for (const IniValue& v : values) {
-      auto next = formats::IniWrite(updated, Cp(v.section), Cp(v.key), Cp(v.value));
-      if (!next) return;
-      updated = std::move(*next);
-    }
-    if (!exists || updated != bytes) result = std::move(updated);
-  });
-  return result;
-}
-
-void TMainForm::WriteIniValues(const std::vector<IniValue>& values) {
-  fw::Guarded([&] {
-    if (auto bytes = IniWithValues(values)) os.WriteFileAtomic(IniPath(), *bytes);
-  });
-}
-
 void TMainForm::LoadSettings() {
   // 1. Autostart, as the companion library knows it.
   if (auto r = CallCompanion("CheckAutorun")) AutorunCheck.SetChecked((*r & 0xFF) == 1);
 
   // A settings file there but not readable whole is kept, and the defaults used.
-  if (os.FileExists(IniPath()) && !os.ReadFile(IniPath(), kMaxIniBytes)) KeepDamagedFile(IniPath(), 0);
+  settings.KeepIfDamaged();
 
   // 2. Gesture: a value other than the six selects nothing.
   HotkeyBox.SetItemIndex(-1);
-  const std::string gesture = ReadIniValue("Menu", "Run", "CtrlLeft");
+  const std::string gesture = settings.Gesture();
   for (int index : kGestureReadOrder)
     if (gesture == kGestureChoices[index].value) HotkeyBox.SetItemIndex(index);
 
   // 3. Check boxes.
   for (const auto& c : kCheckSettings)
-    (this->*c.box).SetChecked(ReadIniValue(c.section, c.key, c.defaultValue) == "Yes");
+    (this->*c.box).SetChecked(settings.Read(c.section, c.key, c.defaultValue) == "Yes");
 
   // 4. Theme.
   ThemeBox.SetItemIndex(-1);
-  const std::string theme = ReadIniValue("Theme", "Theme", "WB");
+  const std::string theme = settings.ThemeCode();
   for (size_t i = 0; i < Themes().size(); ++i)
     if (theme == Themes()[i].code) ThemeBox.SetItemIndex(static_cast<int>(i));
 
   // 5. Window position; a value that is no decimal integer gives 20.
   fw::Rect r = Form.Bounds();
-  r.top = ParseDecimal(ReadIniValue("View", "WTop", "20")).value_or(20);
-  r.left = ParseDecimal(ReadIniValue("View", "WLeft", "20")).value_or(20);
+  r.top = ParseDecimal(settings.Read("View", "WTop", "20")).value_or(20);
+  r.left = ParseDecimal(settings.Read("View", "WLeft", "20")).value_or(20);
   Form.SetBounds(r);
 
   // 6, 7.
@@ -160,13 +100,13 @@ void TMainForm::LoadSettings() {
 }
 
 void TMainForm::ApplyTheme() {
-  if (ReadIniValue("Theme", "On", "Yes") != "Yes") {
+  if (!settings.ThemeOn()) {
     ProgMenu.Module = nullptr;
     TrayPopupMenu.Module = nullptr;
     return;
   }
   // A code that names no theme leaves the menus as they were.
-  if (const fw::DrawModule* module = menuThemes.ModuleOf(ReadIniValue("Theme", "Theme", "WB"))) {
+  if (const fw::DrawModule* module = menuThemes.ModuleOf(settings.ThemeCode())) {
     ProgMenu.Module = module;
     TrayPopupMenu.Module = module;
   }
@@ -179,7 +119,7 @@ std::optional<std::string> TMainForm::SettingsForOk() {
     else
       CallCompanion("DelAutor");
   });
-  std::vector<IniValue> values;
+  std::vector<Settings::Value> values;
   int gesture = HotkeyBox.ItemIndex();
   if (gesture >= 0) values.push_back({"Menu", "Run", kGestureChoices[gesture].value});
   for (const CheckSetting* c : InSaveOrder())
@@ -188,13 +128,13 @@ std::optional<std::string> TMainForm::SettingsForOk() {
   if (theme >= 0) values.push_back({"Theme", "Theme", Themes()[theme].code});
   values.push_back({"View", "WTop", std::to_string(Form.Bounds().top)});
   values.push_back({"View", "WLeft", std::to_string(Form.Bounds().left)});
-  return IniWithValues(values);
+  return settings.With(values);
 }
 
 void TMainForm::SaveSettingsOnHide() {
-  std::vector<IniValue> values;
+  std::vector<Settings::Value> values;
   int gesture = HotkeyBox.ItemIndex();
   if (gesture >= 0) values.push_back({"Menu", "Run", kGestureChoices[gesture].value});
   values.push_back({"Theme", "On", YesNo(ThemeCheck.Checked())});
-  WriteIniValues(values);
+  settings.Write(values);
 }

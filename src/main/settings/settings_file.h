@@ -24,5 +24,4 @@ inline constexpr std::array<GestureChoice, 6> kGestureChoices = {{
 // ShiftLeft, CtrlMid, ShiftMid, SpaceLeft (indices into kGestureChoices).
 inline constexpr std::array<int, 6> kGestureReadOrder = {1, 0, 3, 2, 4, 5};
 
-inline constexpr char kIniFileName[] = "stavlo.ini";
 inline constexpr char kCompanionFileName[] = "stavlo.dll";

@@ -1,9 +1,10 @@
-// Files the user keeps that did not load whole: never written over with less.
+#include "main/store/data_folder.h"
+
 #include <cstdio>
 #include <stdexcept>
 
 #include "base/text.h"
-#include "main/main_form.h"
+#include "base/winpath.h"
 
 namespace {
 
@@ -23,36 +24,50 @@ constexpr int kMaxCopies = 100;
 
 }  // namespace
 
-void TMainForm::KeepDamagedFile(const std::string& path, size_t itemsRead) {
+std::string DataFolder::Program() const { return base::ExtractFilePath(os_.ExecutablePath()); }
+
+std::optional<std::string> DataFolder::ShortcutOf(const std::string& linkText) const {
+  if (!base::IsPlainFileName(linkText)) return std::nullopt;
+  return Data() + linkText + ".lnk";
+}
+
+std::optional<std::string> DataFolder::InData(const std::string& fileName) const {
+  if (!base::IsPlainFileName(fileName)) return std::nullopt;
+  return Data() + fileName;
+}
+
+void DataFolder::KeepDamaged(const std::string& path, size_t itemsRead) {
   const std::string key = base::UpperCase(path);
-  if (damagedFiles_.count(key)) return;
-  const std::string stamped = path + ".damaged-" + Stamp(os.LocalTime());
+  if (damaged_.count(key)) return;
+  const std::string stamped = path + ".damaged-" + Stamp(os_.LocalTime());
   // Never over an earlier one.
   std::string aside = stamped;
-  for (int n = 2; os.FileExists(aside) && n < kMaxCopies; ++n) aside = Numbered(stamped, n);
-  damagedFiles_[key] = aside;
-  const std::string folder = ProgramFolder();
+  for (int n = 2; os_.FileExists(aside) && n < kMaxCopies; ++n) aside = Numbered(stamped, n);
+  damaged_[key] = aside;
+  const std::string folder = Program();
   auto shown = [&folder](const std::string& p) {
     return p.compare(0, folder.size(), folder) == 0 ? p.substr(folder.size()) : p;
   };
-  dialogs.Error("Ошибка! Файл \"" + shown(path) + "\" не удалось прочитать целиком: он повреждён или слишком велик. Прочитано записей: " +
-                    std::to_string(itemsRead) + ", они сохранятся. Исходный файл будет перенесён в \"" +
-                    shown(aside) + "\" перед первой записью.",
-                "Stavlo");
+  dialogs_.Error("Ошибка! Файл \"" + shown(path) + "\" не удалось прочитать целиком: он повреждён или слишком велик. Прочитано записей: " +
+                     std::to_string(itemsRead) + ", они сохранятся. Исходный файл будет перенесён в \"" +
+                     shown(aside) + "\" перед первой записью.",
+                 "Stavlo");
 }
 
-void TMainForm::MoveDamagedFileAside(const std::string& path) {
-  auto it = damagedFiles_.find(base::UpperCase(path));
-  if (it == damagedFiles_.end()) return;
-  if (os.FileExists(path)) {
+bool DataFolder::IsDamaged(const std::string& path) const { return damaged_.count(base::UpperCase(path)) > 0; }
+
+void DataFolder::MoveDamagedAside(const std::string& path) {
+  auto it = damaged_.find(base::UpperCase(path));
+  if (it == damaged_.end()) return;
+  if (os_.FileExists(path)) {
     // The name told may have been taken since; the next free one then.
     std::string aside = it->second;
-    bool moved = os.MoveFileAside(path, aside);
-    for (int n = 2; !moved && os.FileExists(aside) && n < kMaxCopies; ++n)
-      moved = os.MoveFileAside(path, aside = Numbered(it->second, n));
+    bool moved = os_.MoveFileAside(path, aside);
+    for (int n = 2; !moved && os_.FileExists(aside) && n < kMaxCopies; ++n)
+      moved = os_.MoveFileAside(path, aside = Numbered(it->second, n));
     if (!moved)
       throw std::runtime_error("Ошибка! Не удалось перенести повреждённый файл \"" + path + "\" в \"" +
                                aside + "\"; он не перезаписан.");
   }
-  damagedFiles_.erase(it);
+  damaged_.erase(it);
 }

@@ -51,7 +51,7 @@ void TMainForm::LinkCheck() {
       fw::TreeNode* node = LinksTree.Items().FindById(link.id);
       if (!node || node->Data2 != link.target || IsSeparatorNode(*node) || IsGroupNode(*node)) continue;
       removed += "\"" + node->Text + "\";";
-      if (auto shortcut = ShortcutFileOf(node->Text)) ShellDeleteFile(*shortcut);
+      if (auto shortcut = folder.ShortcutOf(node->Text)) ShellDeleteFile(*shortcut);
       LinksTree.Delete(*node);
     }
     if (removed.empty()) return;

@@ -30,7 +30,19 @@ constexpr char kNothingGiven[] = "Ошибка! Не указано имя но�
 
 std::string AlreadyExists(const std::string& path) { return "Ошибка! Ярлык \"" + path + "\" уже существует."; }
 
-fw::TreeNode& NewRootNode(fw::TreeView& tree) { return tree.Items().InsertChild(0); }
+// A node the user makes goes first at root level, ticked, as every node the
+// program makes.
+void AddFirstNode(fw::TreeView& tree, const std::string& text, const char* data1, const std::string& data2,
+                  int image) {
+  fw::TreeNode& node = tree.Items().InsertChild(0);
+  node.Text = text;
+  node.ImageIndex = node.SelectedIndex = image;
+  node.CheckboxType = 1;
+  node.Checked = true;
+  node.Data1 = data1;
+  node.Data2 = data2;
+  tree.NodesChanged();
+}
 
 }  // namespace
 
@@ -72,7 +84,7 @@ void TMainForm::ObzorBtnClick() {
     PathEdit.SetEnabled(program);
     const std::string wanted = base::UpperCase(*chosen);
     for (fw::TreeNode* node : LinksTree.Items().Flat()) {
-      if (node->Data1 == kLinkMarker && base::UpperCase(node->Data2) == wanted) {
+      if (IsLinkNode(*node) && base::UpperCase(node->Data2) == wanted) {
         dialogs.Error(AlreadyExists(*chosen), app.Title);
         NameEdit.SetText("");
         PathEdit.SetText("");
@@ -87,7 +99,7 @@ bool TMainForm::CheckNewLinkName(const std::string& name, const std::string& pat
                                  const fw::TreeNode* renaming) {
   const std::string quoted = "Ошибка! Имя ярлыка \"" + name + "\" ";
   std::string fault;
-  const std::string file = ProgramFolder() + "Data\\" + name + ".lnk";
+  const std::string file = folder.Data() + name + ".lnk";
   if (base::TrimBlanks(name).empty()) {
     dialogs.Error(kNothingGiven, app.Title);
     return false;
@@ -130,7 +142,7 @@ bool TMainForm::NewBtnClick() {
     const std::string wanted = base::UpperCase(path);
     if (CmdEdit.Text().empty()) {
       for (fw::TreeNode* node : LinksTree.Items().Flat()) {
-        if (node->Data1 == kLinkMarker && base::UpperCase(node->Data2) == wanted) {
+        if (IsLinkNode(*node) && base::UpperCase(node->Data2) == wanted) {
           dialogs.Error(AlreadyExists(path), app.Title);
           return;
         }
@@ -151,7 +163,7 @@ bool TMainForm::NewBtnClick() {
     SLink.Parameters = CmdEdit.Text();
     const int window = wndBox.ItemIndex();
     SLink.RunAs = window == 1 ? formats::raMinimized : window == 2 ? formats::raMaximized : formats::raNormal;
-    const std::string file = ProgramFolder() + "Data\\" + name + ".lnk";
+    const std::string file = folder.Data() + name + ".lnk";
     if (!SLink.Write(file)) {
       dialogs.Error("Ошибка! Не удалось записать ярлык \"" + file + "\".", app.Title);
       return;
@@ -165,15 +177,8 @@ bool TMainForm::NewBtnClick() {
       // next start, never another link's icon.
       if (!icon) icon = os.ShellSmallIcon(path, false);
       MenuImages.Add(icon ? *icon : fw::Image{});
-      fw::TreeNode& node = NewRootNode(LinksTree);
-      node.Text = name;
-      node.ImageIndex = node.SelectedIndex =
-          ExeKind(path) == formats::kExeDos ? static_cast<int>(kDosProgramImage) : MenuImages.Count() - 1;
-      node.CheckboxType = 1;
-      node.Checked = true;
-      node.Data1 = kLinkMarker;
-      node.Data2 = path;
-      LinksTree.NodesChanged();
+      AddFirstNode(LinksTree, name, kLinkMarker, path,
+                   ExeKind(path) == formats::kExeDos ? static_cast<int>(kDosProgramImage) : MenuImages.Count() - 1);
     });
     EmptyNewLinkFields();
     linkFieldsFor_.clear();
@@ -183,13 +188,7 @@ bool TMainForm::NewBtnClick() {
 
 void TMainForm::AddSeparator() {
   fw::Guarded([&] {
-    fw::TreeNode& node = NewRootNode(LinksTree);
-    node.Text = kSeparatorText;
-    node.ImageIndex = node.SelectedIndex = kNoImage;
-    node.CheckboxType = 1;
-    node.Checked = true;
-    node.Data1 = node.Data2 = kSeparatorMarker;
-    LinksTree.NodesChanged();
+    AddFirstNode(LinksTree, kSeparatorText, kSeparatorMarker, kSeparatorMarker, kNoImage);
   });
 }
 
@@ -205,13 +204,7 @@ void TMainForm::AddGroup(const std::string& sent) {
     // nothing else makes no group.
     const std::string name = base::WithoutControls(sent);
     if (base::TrimBlanks(name).empty()) return;
-    fw::TreeNode& node = NewRootNode(LinksTree);
-    node.Text = name;
-    node.ImageIndex = node.SelectedIndex = kGroupImage;
-    node.CheckboxType = 1;
-    node.Checked = true;
-    node.Data1 = kGroupMarker;
-    LinksTree.NodesChanged();
+    AddFirstNode(LinksTree, name, kGroupMarker, "", kGroupImage);
   });
 }
 
@@ -244,7 +237,7 @@ void TMainForm::DropOneFile(const std::string& path) {
     // The dropped file itself replaces the one Create wrote, so the link keeps
     // every field of it.
     if (!base::ExtractFileExt(SLink.LinkTarget).empty() && NewBtnClick())
-      ShellCopyFile(path, ProgramFolder() + "Data\\" + name);
+      ShellCopyFile(path, folder.Data() + name);
     return;
   }
   IconFromShortcut = false;

@@ -51,7 +51,7 @@ void LinkIconFetcher::Poll() {
   if (!worker_) Restart();
   if (!worker_) return;
   const uint32_t now = app_.TickCount();
-  if (held_ && now - heldSince_ > kLongestHoldMs) Hold(false);
+  if (held_ && now - heldSince_ > fw::Os::kLongestIconHoldMs) Hold(false);
   fw::Os::ShellIconWorker::Progress progress = worker_->Poll(now);
   if (!progress.answers.empty()) endsInARow_ = 0;
   bool arrived = false;

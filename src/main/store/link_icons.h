@@ -20,8 +20,6 @@ class LinkIconFetcher {
   static constexpr uint32_t kCallLimitMs = 250;
   // How often arrived icons are put in place while some are awaited.
   static constexpr uint32_t kPollMs = 50;
-  // A hold not ended by then ends by itself.
-  static constexpr uint32_t kLongestHoldMs = 2000;
   // A worker that ends before its work is done is replaced, and what it had
   // not answered is asked again; after this many ends in a row with no
   // answer between, none is started again and the placeholders stay.

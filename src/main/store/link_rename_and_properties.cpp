@@ -50,8 +50,7 @@ void TMainForm::RenameSelectedLink() {
       }
     } else {
       if (!CheckNewLinkName(newName, node->Data2, node)) return;
-      const std::string data = ProgramFolder() + "Data\\";
-      const std::string from = data + oldName + ".lnk", to = data + newName + ".lnk";
+      const std::string from = folder.Data() + oldName + ".lnk", to = folder.Data() + newName + ".lnk";
       if (os.FileExists(from)) {
         // A change of letter case alone renames the file through a name of its own.
         const bool caseOnly = base::UpperCase(oldName) == base::UpperCase(newName);
@@ -85,7 +84,7 @@ void TMainForm::FillPropDialog() {
   fw::Guarded([&] {
     fw::TreeNode* node = LinksTree.Selected();
     if (!PropForm || !node) return;
-    auto shortcut = ShortcutFileOf(node->Text);
+    auto shortcut = folder.ShortcutOf(node->Text);
     if (shortcut)
       SLink.SetShortcutFile(*shortcut);
     else
@@ -107,7 +106,7 @@ void TMainForm::FillPropDialog() {
 void TMainForm::ApplyProp() {
   fw::Guarded([&] {
     if (!PropForm) return;
-    auto shortcut = ShortcutFileOf(PropForm->NameLabel.Caption());
+    auto shortcut = folder.ShortcutOf(PropForm->NameLabel.Caption());
     if (!shortcut) return;
     SLink.LinkTarget = PropForm->ObjEdit.Text();
     SLink.Parameters = PropForm->CmdEdit.Text();

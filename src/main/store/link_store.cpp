@@ -3,18 +3,10 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "base/winpath.h"
 #include "formats/exe_kind.h"
 #include "framework/guard.h"
 #include "main/main_form.h"
 #include "main/store/link_nodes.h"
-
-std::optional<std::string> TMainForm::ShortcutFileOf(const std::string& text) const {
-  // Names come from tree files and from the user: one that could reach
-  // outside Data never names a file.
-  if (!base::IsPlainFileName(text)) return std::nullopt;
-  return ProgramFolder() + "Data\\" + text + ".lnk";
-}
 
 int TMainForm::AddShortcutIcon(const std::string& path) {
   // A clear placeholder until the shell's icon comes (it may never).
@@ -25,14 +17,14 @@ int TMainForm::AddShortcutIcon(const std::string& path) {
 
 void TMainForm::LoadLinks() {
   fw::Guarded([&] {
-    LoadTreeFromFile(LinksTree, ProgramFolder() + "Data\\links.dat");
+    LoadTreeFromFile(LinksTree, folder.Links());
     for (fw::TreeNode* node : LinksTree.Items().Flat()) {
       if (IsSeparatorNode(*node)) {
         node->ImageIndex = node->SelectedIndex = kNoImage;
       } else if (IsGroupNode(*node)) {
         node->ImageIndex = node->SelectedIndex = kGroupImage;
       } else {
-        auto shortcut = ShortcutFileOf(node->Text);
+        auto shortcut = folder.ShortcutOf(node->Text);
         // A shortcut file our reader rejects can keep the shell busy for
         // seconds; such a link, and one without a file, shows its target's
         // icon, so every link still gets exactly one image of its own.
@@ -49,25 +41,18 @@ void TMainForm::LoadLinks() {
 }
 
 void TMainForm::LoadFolders() {
-  fw::Guarded([&] { LoadTreeFromFile(FoldersTree, ProgramFolder() + "Data\\folders.dat"); });
+  fw::Guarded([&] { LoadTreeFromFile(FoldersTree, folder.Folders()); });
 }
 
 void TMainForm::LoadComponents() {
-  fw::Guarded([&] { LoadTreeFromFile(ComponentTree, ProgramFolder() + "Data\\comp.dat"); });
-}
-
-std::string TMainForm::SaveJournalPath() const { return ProgramFolder() + "stavlo.set~"; }
-
-std::vector<std::string> TMainForm::FilesSavedByOk() const {
-  const std::string data = ProgramFolder() + "Data\\";
-  return {data + "links.dat", data + "folders.dat", data + "comp.dat", IniPath()};
+  fw::Guarded([&] { LoadTreeFromFile(ComponentTree, folder.Components()); });
 }
 
 // Errors are not caught here: OK reports them, once every file that could be
 // saved is.
 void TMainForm::SaveAll() {
   ProgMenu.Items.Clear();
-  const std::vector<std::string> paths = FilesSavedByOk();
+  const std::vector<std::string> paths = folder.SavedByOk();
   std::vector<fw::FileToSave> files;
   std::string errors;
   fw::TreeView* trees[] = {&LinksTree, &FoldersTree, &ComponentTree};
@@ -79,7 +64,7 @@ void TMainForm::SaveAll() {
     }
   }
   if (auto settings = SettingsForOk()) files.push_back({paths[3], std::move(*settings)});
-  for (const std::string& path : os.WriteFileSetAtomic(files, SaveJournalPath())) {
+  for (const std::string& path : os.WriteFileSetAtomic(files, folder.SaveJournal())) {
     // A settings file that cannot be written keeps the settings for the run, silently.
     if (path == paths[3]) continue;
     errors += std::string(errors.empty() ? "" : "\n") + "Cannot create file " + path;
@@ -89,14 +74,13 @@ void TMainForm::SaveAll() {
 
 void TMainForm::FinishInterruptedSave() {
   fw::Guarded([&] {
-    os.FinishFileSet(FilesSavedByOk(), SaveJournalPath());
+    os.FinishFileSet(folder.SavedByOk(), folder.SaveJournal());
     // What other saves leave when ended half-way is never whole.
-    const std::string data = ProgramFolder() + "Data\\";
-    for (const std::string& folder : {ProgramFolder(), data})
-      for (const fw::Os::FolderEntry& entry : os.ListFolder(folder))
+    for (const std::string& where : {folder.Program(), folder.Data()})
+      for (const fw::Os::FolderEntry& entry : os.ListFolder(where))
         if (entry.name.size() > 5 && entry.name.compare(entry.name.size() - 5, 5, ".new~") == 0 &&
             !(entry.attributes & fw::Os::kFileAttributeDirectory))
-          os.ShellDeleteFile(folder + entry.name);
+          os.ShellDeleteFile(where + entry.name);
   });
 }
 
@@ -121,7 +105,7 @@ void TMainForm::DeleteSelectedLinks() {
     if (!node || node->Count() > 0) return;
     // A group or a separator normally has no such files, but a link of the
     // same name loses its shortcut.
-    if (auto lnk = ShortcutFileOf(node->Text)) {
+    if (auto lnk = folder.ShortcutOf(node->Text)) {
       ShellDeleteFile(*lnk);
       ShellDeleteFile(lnk->substr(0, lnk->size() - 4) + ".pif");
     }

@@ -58,7 +58,7 @@ std::string TMainForm::TreeFileFor(fw::TreeView& tree, const std::string& path) 
   std::vector<formats::TreeNodeData> roots;
   for (int i = 0; i < tree.Items().Count(); ++i) roots.push_back(ToData(tree.Items().Item(i)));
   std::string bytes = formats::EncodeTree(roots);
-  MoveDamagedFileAside(path);
+  folder.MoveDamagedAside(path);
   return bytes;
 }
 
@@ -66,7 +66,7 @@ void TMainForm::LoadTreeFromFile(fw::TreeView& tree, const std::string& path) {
   auto bytes = os.ReadFile(path, kMaxTreeFileBytes);
   if (!bytes) {
     // There, but too large or not readable now: none of it may be written over.
-    if (os.FileExists(path)) KeepDamagedFile(path, 0);
+    if (os.FileExists(path)) folder.KeepDamaged(path, 0);
     throw std::runtime_error("Cannot open file " + path);
   }
   tree.Clear();
@@ -74,7 +74,7 @@ void TMainForm::LoadTreeFromFile(fw::TreeView& tree, const std::string& path) {
   // What could be read stays and is used.
   for (const auto& root : read.roots) FromData(root, tree.Items().AddChild());
   tree.NodesChanged();
-  if (!read.whole) KeepDamagedFile(path, read.nodes);
+  if (!read.whole) folder.KeepDamaged(path, read.nodes);
 }
 
 void TMainForm::LoadBuiltinComponents() {

@@ -84,7 +84,7 @@ void TMainForm::BuildExclusionsPage() {
 
 // The lines of a list file of the program folder; nullopt when there is none.
 std::optional<std::vector<std::string>> TMainForm::ReadListFile(const std::string& name) {
-  const std::string file = ProgramFolder() + name;
+  const std::string file = folder.ListFile(name);
   if (!os.FileExists(file)) return std::nullopt;
   auto bytes = os.ReadFile(file, kMaxListFileBytes);
   if (!bytes) throw std::runtime_error("Cannot open file " + file);
@@ -126,7 +126,7 @@ void TMainForm::LoadWindowList() {
 }
 
 bool TMainForm::SaveListFile(const std::string& name, const std::vector<std::string>& lines) {
-  const std::string file = ProgramFolder() + name;
+  const std::string file = folder.ListFile(name);
   std::string error;
   try {
     if (os.WriteFileAtomic(file, JoinLines(lines))) return true;

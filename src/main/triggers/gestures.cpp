@@ -10,7 +10,7 @@
 bool TMainForm::GestureOpensMenu(clicktap::Gesture gesture) {
   if (!LauncherOn()) return false;
   // Read once: the hook waits for this answer, and every read gives the same value.
-  const std::string chosen = ReadIniValue("Menu", "Run", "CtrlLeft");
+  const std::string chosen = settings.Gesture();
   for (int index : kGestureReadOrder) {
     const GestureChoice& g = kGestureChoices[index];
     if (chosen == g.value && gesture == g.gesture) return true;
@@ -83,7 +83,9 @@ void TMainForm::MinimizeForegroundWindow() {
   if (!MinCheck.Checked()) return;
   const fw::WindowRef window = os.ForegroundWindow();
   if (!os.IsWindowVisible(window)) return;
-  app.Delay(350);
+  // The gesture's own click reaches the window first, or it would restore it.
+  constexpr uint32_t kBeforeMinimizeMs = 350;
+  app.Delay(kBeforeMinimizeMs);
   os.PostToWindow(window, fw::kWmSysCommand, fw::kScMinimize, 0);
 }
 

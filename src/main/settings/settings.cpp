@@ -1,0 +1,66 @@
+#include "main/settings/settings.h"
+
+#include "base/text.h"
+#include "formats/ini_file.h"
+#include "framework/guard.h"
+
+namespace {
+
+// The system's profile functions read files of many megabytes; no settings file
+// of this program comes near this, so a larger one is damaged, not settings.
+constexpr size_t kMaxIniBytes = 32u << 20;
+
+std::string Cp(const std::string& utf8) { return base::Utf8ToCp1251ForStorage(utf8); }
+
+}  // namespace
+
+std::string Settings::Read(const std::string& section, const std::string& key, const std::string& defaultValue) {
+  std::string result;
+  bool ok = fw::Guarded([&] {
+    auto bytes = os_.ReadFile(folder_.Settings(), kMaxIniBytes);
+    std::string value = bytes ? formats::IniRead(*bytes, Cp(section), Cp(key), Cp(defaultValue))
+                              : formats::IniReadMissingFile(Cp(defaultValue));
+    result = base::Cp1251ToUtf8(value);
+  });
+  return ok ? result : std::string();
+}
+
+std::optional<std::string> Settings::With(const std::vector<Value>& values) {
+  std::optional<std::string> result;
+  fw::Guarded([&] {
+    const std::string path = folder_.Settings();
+    std::string bytes;
+    bool exists = os_.FileExists(path);
+    if (exists) {
+      auto existing = os_.ReadFile(path, kMaxIniBytes);
+      if (!existing) {
+        // Rewriting a file we cannot read would lose what it holds, unless it
+        // is one found damaged at start-up, which goes aside first.
+        if (!folder_.IsDamaged(path)) return;
+        folder_.MoveDamagedAside(path);
+        exists = false;
+      } else {
+        bytes = *existing;
+      }
+    }
+    std::string updated = bytes;
+    for (const Value& v : values) {
+      auto next = formats::IniWrite(updated, Cp(v.section), Cp(v.key), Cp(v.value));
+      if (!next) return;
+      updated = std::move(*next);
+    }
+    if (!exists || updated != bytes) result = std::move(updated);
+  });
+  return result;
+}
+
+void Settings::Write(const std::vector<Value>& values) {
+  fw::Guarded([&] {
+    if (auto bytes = With(values)) os_.WriteFileAtomic(folder_.Settings(), *bytes);
+  });
+}
+
+void Settings::KeepIfDamaged() {
+  const std::string path = folder_.Settings();
+  if (os_.FileExists(path) && !os_.ReadFile(path, kMaxIniBytes)) folder_.KeepDamaged(path, 0);
+}
