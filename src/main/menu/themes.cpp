@@ -50,6 +50,9 @@ void GradientBitmap::Resize(int width, int height) {
   pixels_.resize(static_cast<size_t>(width_) * height_);
 }
 
+// A module's measure and draw handlers (WhiteBlueMeasureMenuItem,
+// WhiteBlueDrawMenuItem and the others) are MeasureItem and DrawItem, the
+// latter with its row's colours.
 MenuThemes::MenuThemes() {
   for (size_t i = 0; i < kThemeCount; ++i) {
     const ThemeInfo& theme = Themes()[i];
