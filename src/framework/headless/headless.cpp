@@ -11,6 +11,11 @@
 
 namespace headless {
 
+namespace {
+// The attribute a listing gives a read-only file.
+constexpr uint32_t kFileAttributeReadOnly = 0x1;
+}  // namespace
+
 Application::Application() {
   OnException = [](const std::string&) {};
 }
@@ -283,7 +288,7 @@ class FakeFileSteps : public fw::FileSteps {
       : os_(os), files_(files), fault_(fault) {}
 
   bool Create(const std::string& path) override {
-    if (!os_.TakeSaveStep() || os_.FolderReadOnly(path)) return false;
+    if (!os_.TakeSaveStep() || os_.FolderReadOnly(path) || !os_.CanHoldFile(path)) return false;
     auto it = files_.find(Os::Key(path));
     if (it != files_.end() && it->second.readOnly) return false;
     open_ = &files_[Os::Key(path)];
@@ -312,6 +317,7 @@ class FakeFileSteps : public fw::FileSteps {
     if (source == files_.end()) return false;
     auto target = files_.find(Os::Key(to));
     if (target != files_.end() && target->second.readOnly) return false;
+    if (!os_.CanHoldFile(to)) return false;
     const std::string name = target != files_.end() ? target->second.path : to;
     Os::File moved = std::move(source->second);
     files_.erase(source);
@@ -325,7 +331,7 @@ class FakeFileSteps : public fw::FileSteps {
   bool Exists(const std::string& path) override { return files_.count(Os::Key(path)) > 0; }
   bool Replaceable(const std::string& path) override {
     auto it = files_.find(Os::Key(path));
-    return it == files_.end() || !it->second.readOnly;
+    return it == files_.end() ? !os_.FolderExists(path) : !it->second.readOnly;
   }
 
  private:
@@ -369,7 +375,7 @@ bool Os::WriteFileAtomic(const std::string& path, const std::string& bytes) {
 bool Os::MoveFileAside(const std::string& from, const std::string& to) {
   if (Killed()) return false;
   auto source = files_.find(Key(from));
-  if (source == files_.end() || files_.count(Key(to)) || FolderReadOnly(to)) return false;
+  if (source == files_.end() || files_.count(Key(to)) || FolderReadOnly(to) || !CanHoldFile(to)) return false;
   File moved = std::move(source->second);
   files_.erase(source);
   moved.path = to;
@@ -438,12 +444,16 @@ bool Os::ShellDeleteFile(const std::string& path) {
 
 bool Os::ShellCopyFile(const std::string& from, const std::string& to) {
   copyCalls.push_back({from, to});
+  // The shell would take a pattern on either side.
+  if ((from + to).find_first_of("*?") != std::string::npos) return false;
   auto source = files_.find(Key(from));
-  if (source == files_.end() || FolderReadOnly(to)) return false;
-  auto target = files_.find(Key(to));
-  if (target != files_.end() && target->second.readOnly) return false;
-  File copy{source->second.bytes, false, target != files_.end() ? target->second.path : to};
-  files_[Key(to)] = copy;
+  // Onto a folder, the shell copies into it; into a missing one, it makes it.
+  const std::string target = FolderExists(to) ? base::IncludeTrailingBackslash(to) + base::ExtractFileName(from) : to;
+  if (source == files_.end() || FolderReadOnly(target) || FolderExists(target)) return false;
+  // A read-only file is replaced too, and the copy is not read-only.
+  auto old = files_.find(Key(target));
+  File copy{source->second.bytes, false, old != files_.end() ? old->second.path : target};
+  files_[Key(target)] = copy;
   return true;
 }
 
@@ -462,12 +472,21 @@ bool Os::FolderExists(const std::string& path) {
   return false;
 }
 
+// Any folder a file is written to is taken as there (the tests name a program
+// folder without making it), but a file never takes a folder's place.
+bool Os::CanHoldFile(const std::string& path) { return !FolderExists(path); }
+
 fw::Os::PathKind Os::AskPath(const std::string& path, uint32_t) {
   askedPaths.push_back(path);
   for (const std::string& prefix : silentPrefixes)
     if (Key(path).compare(0, prefix.size(), Key(prefix)) == 0) return PathKind::NoAnswer;
   if (FileExists(path)) return PathKind::File;
-  return FolderExists(path) ? PathKind::Folder : PathKind::Missing;
+  if (FolderExists(path)) return PathKind::Folder;
+  // A share nothing is known of is a server that does not answer, as the
+  // system says of one that is not there.
+  const std::string share = base::PathRoot(path);
+  if (share.compare(0, 2, "\\\\") == 0 && !FolderExists(share)) return PathKind::NoAnswer;
+  return PathKind::Missing;
 }
 
 namespace {
@@ -605,12 +624,18 @@ std::optional<fw::Image> Os::ExtractIconImage(const std::string& file, int index
   return it->second;
 }
 
+// "\.txt" and ".txt" name the same key, as the system reads them.
+std::string Os::ClassKey(const std::string& subKey) {
+  const size_t start = subKey.find_first_not_of('\\');
+  return Key(start == std::string::npos ? std::string() : subKey.substr(start));
+}
+
 void Os::PutClassesRoot(const std::string& subKey, const std::string& value) {
-  classesRoot[Key(subKey)] = value;
+  classesRoot[ClassKey(subKey)] = value;
 }
 
 std::string Os::ClassesRootDefault(const std::string& subKey) {
-  auto it = classesRoot.find(Key(subKey));
+  auto it = classesRoot.find(ClassKey(subKey));
   return it == classesRoot.end() ? std::string() : it->second;
 }
 
@@ -696,6 +721,10 @@ std::vector<fw::Os::FolderEntry> Os::ListFolder(const std::string& folder) {
     const bool isFolder = deeper || folders.count(key);
     const std::string name = element(written);
     uint32_t attributes = isFolder ? kFileAttributeDirectory : 0;
+    if (!isFolder) {
+      auto file = files_.find(key);
+      if (file != files_.end() && file->second.readOnly) attributes |= kFileAttributeReadOnly;
+    }
     auto extra = listedAttributes.find(prefix + nameKey);
     if (extra != listedAttributes.end()) attributes |= extra->second;
     found[nameKey] = FolderEntry{name, attributes};

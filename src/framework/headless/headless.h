@@ -364,6 +364,9 @@ class Os : public fw::Os {
   // How the fake file system names and guards its files.
   static std::string Key(const std::string& path);
   bool FolderReadOnly(const std::string& path) const;
+  // No folder is at path.
+  bool CanHoldFile(const std::string& path);
+  static std::string ClassKey(const std::string& subKey);
 
  private:
   std::map<std::string, File> files_;
