@@ -50,14 +50,12 @@ void TMainForm::StartEntry(const std::string& target, uint64_t linkId) {
   }
   // A link's parameters and window state live in its shortcut file only.
   auto shortcut = name.empty() ? std::nullopt : folder.ShortcutOf(name);
-  if (shortcut)
-    SLink.SetShortcutFile(*shortcut);
-  else
-    SLink.Clear();
-  const std::string parameters = SLink.Parameters;
+  fw::ShellLink link(os);
+  if (shortcut) link.SetShortcutFile(*shortcut);
+  const std::string parameters = link.Parameters;
   if (kind == formats::kExeDos)
     // A DOS program runs in a console that stays open.
     os.ShellExecuteFile(Form.Window(), "open", target, parameters.empty() ? "/k DIR" : parameters, fw::kSwShow);
   else
-    os.ShellExecuteFile({}, "open", target, parameters, ShowCommandFor(SLink.RunAs));
+    os.ShellExecuteFile({}, "open", target, parameters, ShowCommandFor(link.RunAs));
 }

@@ -84,13 +84,14 @@ void TMainForm::BuildRecentDocuments() {
   // Backwards, each to the top: the submenu keeps the listing's order.
   for (int k = static_cast<int>(shortcuts.size()) - 1; k >= 0; --k) {
     // An unreadable shortcut reads as empty and stays out with the others.
-    SLink.SetShortcutFile(shortcuts[k]);
-    const std::string target = SLink.LinkTarget;
+    fw::ShellLink link(os);
+    link.SetShortcutFile(shortcuts[k]);
+    const std::string target = link.LinkTarget;
     // A folder, a file without extension and a file since deleted stay out.
     if (base::ExtractFileExt(target).empty() || !os.FileExists(target)) continue;
     // Without an icon the entry has no picture, rather than another's.
     int image = kNoImage;
-    if (auto icon = SLink.SmallIcon()) image = MenuImages.Add(*icon);
+    if (auto icon = link.SmallIcon()) image = MenuImages.Add(*icon);
     fw::MenuItem& entry = head.Insert(0, " " + base::ExtractFileName(target));
     entry.Name = "DL" + std::to_string(k);
     entry.ImageIndex = image;
