@@ -16,26 +16,6 @@ namespace {
 using win32::Narrow;
 using win32::Wide;
 
-void RemoveTree(const std::wstring& dir) {
-  WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW((dir + L"*").c_str(), &found);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = found.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const std::wstring path = dir + name;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(path + L"\\");
-      } else {
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path.c_str());
-      }
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-  }
-  RemoveDirectoryW(dir.c_str());
-}
-
 void PutString(HKEY root, const std::string& subKey, const std::string& valueName, const std::string& value) {
   HKEY created = nullptr;
   if (RegCreateKeyExW(root, Wide(subKey).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &created, nullptr) !=
@@ -57,7 +37,7 @@ class Win32Bench : public Bench {
     keyPrefix_ = "StavloContract" + std::to_string(GetCurrentProcessId()) + "-" + Narrow(n) + "-";
   }
   ~Win32Bench() override {
-    if (!folder_.empty()) RemoveTree(folder_);
+    if (!folder_.empty()) test_support::RemoveTree(folder_);
     for (const std::string& key : classKeys_) RegDeleteTreeW(HKEY_CLASSES_ROOT, Wide(key).c_str());
     RegDeleteTreeW(HKEY_CURRENT_USER, Wide("Software\\" + keyPrefix_).c_str());
   }

@@ -178,6 +178,19 @@ class LinkIcons : public LinkStore {
     Ini("[View]\r\nWhatsNew=No\r\nCheckLinks=No\r\n");
     return StartAndSettle();
   }
+  // Links "Link0" … each to a program of its own, each icon taking shellMs in
+  // the shell, written to links.dat.
+  void PutSlowLinks(int count, uint32_t shellMs) {
+    std::vector<formats::TreeNodeData> links;
+    for (int i = 0; i < count; ++i) {
+      const std::string text = "Link" + std::to_string(i), target = "C:\\" + text + ".exe";
+      os.PutFile(target, kWin32Program);
+      PutLink(text, target);
+      os.PutShellIconDelay(Lnk(text), shellMs);
+      links.push_back(Node(text, "ProgLink", target, -1));
+    }
+    os.PutFile(Data("links.dat"), formats::EncodeTree(links));
+  }
   static std::vector<int> Indexes(TMainForm& f) {
     std::vector<int> out;
     for (fw::TreeNode* n : f.LinksTree.Items().Flat()) {
@@ -343,15 +356,7 @@ TEST_F(LinkIcons, IconsStillOnTheirWayAtExitAreForgotten) {
 TEST_F(LinkIcons, IconsWaitWhileTheUserOpensTheMenuAndComeAllAfterwards) {
   constexpr int kLinks = 40;
   constexpr uint32_t kShellMs = 200;  // 8 s of icons: still coming after start-up
-  std::vector<formats::TreeNodeData> links;
-  for (int i = 0; i < kLinks; ++i) {
-    const std::string text = "Link" + std::to_string(i), target = "C:\\" + text + ".exe";
-    os.PutFile(target, kWin32Program);
-    PutLink(text, target);
-    os.PutShellIconDelay(Lnk(text), kShellMs);
-    links.push_back(Node(text, "ProgLink", target, -1));
-  }
-  os.PutFile(Data("links.dat"), formats::EncodeTree(links));
+  PutSlowLinks(kLinks, kShellMs);
   const auto landed = [&](TMainForm& f) {
     int n = 0;
     for (int i = 0; i < kLinks; ++i) n += f.MenuImages.Get(kBuiltinImageCount + i)->argb != fw::Image{}.argb;
@@ -397,15 +402,7 @@ TEST_F(LinkIcons, AWorkerThatEndsIsReplacedAndWhatItHadNotAnsweredIsAskedAgain) 
   constexpr int kLinks = 6;
   constexpr uint32_t kShellMs = 100;
   constexpr uint32_t kWarmUpMs = 1200;  // each new worker's: far over the call limit
-  std::vector<formats::TreeNodeData> links;
-  for (int i = 0; i < kLinks; ++i) {
-    const std::string text = "Link" + std::to_string(i), target = "C:\\" + text + ".exe";
-    os.PutFile(target, kWin32Program);
-    PutLink(text, target);
-    os.PutShellIconDelay(Lnk(text), kShellMs);
-    links.push_back(Node(text, "ProgLink", target, -1));
-  }
-  os.PutFile(Data("links.dat"), formats::EncodeTree(links));
+  PutSlowLinks(kLinks, kShellMs);
   os.shellIconWarmUpMs = kWarmUpMs;
   using End = headless::Os::ShellIconWorkerEnd;
   const End inWarmUp{-1, 1100};

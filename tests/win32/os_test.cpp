@@ -83,27 +83,7 @@ class OsFixture : public ::testing::Test {
     notepad_ = system_ + L"notepad.exe";
     ASSERT_TRUE(Exists(notepad_)) << Narrow(notepad_);
   }
-  void TearDown() override { RemoveTree(folder_); }
-
-  static void RemoveTree(const std::wstring& dir) {
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((dir + L"*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..") continue;
-        std::wstring path = dir + name;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-          RemoveTree(path + L"\\");
-        } else {
-          SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-          DeleteFileW(path.c_str());
-        }
-      } while (FindNextFileW(find, &found));
-      FindClose(find);
-    }
-    RemoveDirectoryW(dir.c_str());
-  }
+  void TearDown() override { test_support::RemoveTree(folder_); }
 
   std::wstring Put(const std::wstring& name, const std::string& bytes) {
     std::wstring path = folder_ + name;

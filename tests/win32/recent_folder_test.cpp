@@ -47,20 +47,7 @@ class RecentFolderOs : public ::testing::Test {
     folder_ = test_support::MakeTempFolder(L"stavlo-recent-test-");
     ASSERT_FALSE(folder_.empty());
   }
-  void TearDown() override { RemoveTree(folder_); }
-  void RemoveTree(const std::wstring& dir) {
-    for (const auto& e : os.ListFolder(Narrow(dir))) {
-      std::wstring path = dir + Wide(e.name);
-      if (e.attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(path + L"\\");
-      } else {
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path.c_str());
-      }
-    }
-    RemoveDirectoryW(dir.c_str());
-  }
-
+  void TearDown() override { test_support::RemoveTree(folder_); }
   win32::Win32Platform platform{nullptr};
   fw::Os& os = platform.Get().os;
   std::wstring folder_;

@@ -103,6 +103,27 @@ inline std::wstring MakeTempFolder(const std::wstring& prefix) {
   return folder;
 }
 
+// Removes a folder (ending in a backslash) with all it holds, read-only files too.
+inline void RemoveTree(const std::wstring& dir) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((dir + L"*").c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = dir + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path + L"\\");
+      } else {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+      }
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+  }
+  RemoveDirectoryW(dir.c_str());
+}
+
 // Runs messages for up to `ms`, or until `done` says so.
 template <typename Done>
 bool PumpUntil(DWORD ms, Done done) {
