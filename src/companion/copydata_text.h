@@ -1,16 +1,18 @@
 #pragma once
 // The texts stavlo.dll sends back to the options window with WM_COPYDATA:
 // Windows-1251, a two-character tag, at most kMaxCopyDataText bytes before the
-// terminating zero (the receiver reads no more than 100 bytes). Portable.
+// terminating zero, which the receiver reads whole. Portable.
 #include <cstddef>
 #include <optional>
 #include <string>
 
+#include "formats/gesture_protocol.h"
+
 namespace companion {
 
-inline constexpr std::size_t kMaxCopyDataText = 99;
-inline constexpr char kWindowTitleTag[] = "&1";
-inline constexpr char kGroupNameTag[] = "&2";
+inline constexpr std::size_t kMaxCopyDataText = clicktap::kCopyDataBytesRead - 1;
+using clicktap::kGroupNameTag;
+using clicktap::kWindowTitleTag;
 
 // tag + text in Windows-1251, cut to kMaxCopyDataText bytes (one byte per
 // character, so a cut never splits one). nullopt when the text has a character

@@ -3,6 +3,7 @@
 // registered messages, the gestures they stand for, the window they go to.
 // Header only; both sides include it, so a name is spelled once.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace clicktap {
@@ -60,6 +61,13 @@ inline constexpr unsigned kWantsGestureTimeoutMs = 50;
 // title per window picked).
 inline constexpr char kAddWindowMessage[] = "addwin";
 inline constexpr wchar_t kAddWindowMessageW[] = L"addwin";
+
+// stavlo.dll answers the options window with WM_COPYDATA: a Windows-1251
+// text, a tag and a title or a name, with its terminating zero. The options
+// window reads at most this many bytes of it, as it always has.
+inline constexpr std::size_t kCopyDataBytesRead = 100;
+inline constexpr char kWindowTitleTag[] = "&1";
+inline constexpr char kGroupNameTag[] = "&2";
 
 // Window class of the options window; the hook and stavlo.dll look for the
 // top-level window of this class on the program's user-interface thread.

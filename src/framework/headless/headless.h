@@ -104,7 +104,7 @@ class Application : public fw::Application {
  private:
   void FireDueTimers();
   uint32_t clock_ = 100000;
-  uint32_t nextId_ = 0xC000;
+  uint32_t nextId_ = 0xC000;  // where the system numbers registered messages from
   uintptr_t nextHandle_ = 0x1000;
   std::map<std::string, uint32_t> registered_;
   std::deque<fw::Message> queue_;

@@ -11,6 +11,7 @@
 #include "framework/controls.h"
 #include "framework/form.h"
 #include "framework/menu.h"
+#include "framework/system_codes.h"
 #include "framework/win32/form_peer.h"
 #include "framework/win32/popup_menus.h"
 #include "framework/win32/win32_application.h"
@@ -18,6 +19,11 @@
 
 namespace win32 {
 namespace {
+
+// The system gives registered messages the numbers of this range.
+constexpr UINT kFirstRegisteredMessage = 0xC000, kLastRegisteredMessage = 0xFFFF;
+// More than any form of ours is ever sent; a sender may claim any count.
+constexpr size_t kMostCopyDataBytes = 64 * 1024;
 
 // The control whose window this is, or null.
 fw::Control* ControlOfWindow(FormPeer& peer, HWND hwnd) {
@@ -165,15 +171,16 @@ bool FormHears(FormPeer& peer, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) 
   fw::WindowMessage wm;
   wm.message = {reinterpret_cast<uintptr_t>(peer.hwnd), msg, wp, lp};
   bool handled = false;
-  const bool registered = msg >= 0xC000 && msg <= 0xFFFF;
+  const bool registered = msg >= kFirstRegisteredMessage && msg <= kLastRegisteredMessage;
   if (msg == WM_SYSCOMMAND) {
     // The usual handling first; the form hears of the command afterwards.
     result = DefWindowProcW(peer.hwnd, msg, wp, lp);
   } else if (msg == WM_COPYDATA) {
     auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lp);
     if (cds && cds->lpData && cds->cbData > 0) {
-      // Never trust the sender's count beyond a sane size.
-      size_t n = std::min<size_t>(cds->cbData, 64 * 1024);
+      // Never trust the sender's count beyond a sane size; the application
+      // cuts what it reads further.
+      size_t n = std::min<size_t>(cds->cbData, kMostCopyDataBytes);
       wm.copyData.assign(static_cast<const char*>(cds->lpData), n);
       wm.hasCopyData = true;
     }
@@ -258,7 +265,7 @@ LRESULT Win32Application::FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARA
       if (!form.CloseCommandDisabled()) form.Close();
       return 0;
     case WM_SYSCOMMAND:
-      if ((wp & 0xFFF0) == SC_CLOSE && form.CloseCommandDisabled()) return 0;
+      if ((wp & fw::kScCommandMask) == SC_CLOSE && form.CloseCommandDisabled()) return 0;
       break;
     default: break;
   }

@@ -11,8 +11,6 @@
 
 namespace {
 
-// The receiver of WM_COPYDATA reads at most this many bytes.
-constexpr size_t kCopyDataLimit = 100;
 
 }  // namespace
 
@@ -61,11 +59,11 @@ void TMainForm::FormWindowMessage(fw::WindowMessage& wm, bool& handled) {
   if (id == fw::kWmCopyData) {
     handled = true;
     if (!wm.hasCopyData || wm.copyData.empty()) return;
-    std::string text = wm.copyData.substr(0, kCopyDataLimit);
+    std::string text = wm.copyData.substr(0, clicktap::kCopyDataBytesRead);
     text = text.substr(0, std::min(text.find('\0'), text.size()));
     // Windows-1251 from the companion library: "&1" + a window title, "&2" + a group name.
     text = base::Cp1251ToUtf8(text);
-    if (text.compare(0, 2, "&2") == 0)
+    if (text.compare(0, 2, clicktap::kGroupNameTag) == 0)
       AddGroup(text.substr(2));
     else
       AddWindowResult(text);

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "base/winpath.h"
 #include "framework/guard.h"
+#include "formats/gesture_protocol.h"
 #include "main/main_form.h"
 
 namespace {
@@ -190,6 +191,6 @@ void TMainForm::AddWinBtnClick() {
 
 void TMainForm::AddWindowResult(const std::string& text) {
   fw::Guarded([&] {
-    if (text.compare(0, 2, "&1") == 0) WinList.Insert(0, {text.substr(2), {}, -1});
+    if (text.compare(0, 2, clicktap::kWindowTitleTag) == 0) WinList.Insert(0, {text.substr(2), {}, -1});
   });
 }
