@@ -35,6 +35,15 @@ class Os {
   // missing or unreadable, and refuses files larger than maxBytes.
   virtual bool FileExists(const std::string& path) = 0;
   virtual std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes) = 0;
+  // Size and last write time, enough to tell that a file has changed without
+  // reading it; nullopt when it is not there.
+  struct FileStamp {
+    uint64_t size = 0;
+    uint64_t writeTime = 0;
+    bool operator==(const FileStamp& o) const { return size == o.size && writeTime == o.writeTime; }
+    bool operator!=(const FileStamp& o) const { return !(*this == o); }
+  };
+  virtual std::optional<FileStamp> StampOf(const std::string& path) = 0;
   // Writes beside the target and replaces it in one step: a failed write
   // leaves the old file whole.
   virtual bool WriteFileAtomic(const std::string& path, const std::string& bytes) = 0;
@@ -139,6 +148,26 @@ class Os {
   // the process is not found.
   virtual std::string WindowExeName(WindowRef window) = 0;
   virtual void PostToWindow(WindowRef window, uint32_t msg, uintptr_t wParam, intptr_t lParam) = 0;
+  // What the screen shows at a point: the top-level window there and the
+  // monitor the point is on, with what the system says of its full-screen
+  // programs. Decided on by main/triggers/full_screen.h.
+  enum class ShellNotificationState {
+    Unknown,            // the system does not say
+    Other,              // nothing full-screen that it reports
+    D3DFullScreen,      // a full-screen Direct3D program is in front
+    PresentationMode,   // the user has turned presentation mode on
+  };
+  struct ScreenAtPoint {
+    bool hasWindow = false;  // false: nothing there, or it could not be asked
+    Rect window;             // the top-level window's rectangle, in screen pixels
+    uint32_t style = 0;      // its window style and extended style bits
+    uint32_t exStyle = 0;
+    std::string className;
+    Rect monitor;            // the whole monitor the point is on
+    ShellNotificationState state = ShellNotificationState::Unknown;
+    Rect foregroundMonitor;  // the monitor of the foreground window, which state is about
+  };
+  virtual ScreenAtPoint ScreenAt(Point point) = 0;
 
   // Loads the library by file name, looks up the export, calls it under a
   // guard and unloads the library again. nullopt when any step failed.

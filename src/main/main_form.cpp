@@ -156,6 +156,7 @@ void TMainForm::WireEvents() {
   app.OnMessage = [this](const fw::Message& m, bool&) { AppEventsMessage(m); };
   app.OnException = [this](const std::string& text) { dialogs.Error(text, "Stavlo"); };
   HideTimer.OnTimer = [this] { HideTimerTimer(); };
+  SettingsWatch.OnTimer = [this] { settings.RefreshGestureCopy(); };
   OKBtn.OnClick = [this] { OKBtnClick(); };
   OptionsTree.OnClick = [this] { OptionsTreeClick(); };
   // The keyboard moves through the pages as clicks do.

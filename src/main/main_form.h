@@ -51,6 +51,7 @@ class TMainForm {
   fw::ImageList MenuImages;  // the built-in images (menu/menu_images.h), then the links' icons
   fw::TrayIcon TrayIcon;
   fw::Timer HideTimer;
+  fw::Timer SettingsWatch{app};  // takes the gesture's copy again when stavlo.ini changes
   fw::PopupMenu ProgMenu;
   fw::PopupMenu TrayPopupMenu;
   fw::MenuItem* ShowMenuItem = nullptr;
@@ -94,6 +95,7 @@ class TMainForm {
   fw::CheckBox AutorunCheck, HKeyCheck, TrayRMCheck, ConfirmCheck, ChkCheck;
   fw::CheckBox ThemeCheck, OrderCheck, ZastCheck, ExplorCheck, MinCheck;
   fw::CheckBox FileCheck, EmptyCheck, FoldCheck, PathCheck;
+  fw::CheckBox FullScreenCheck{&ExtraTab, "FullScreenCheck"};  // no menu over full-screen programs
   fw::ComboBox HotkeyBox, ThemeBox;
   fw::TreeView LinksTree, FoldersTree, ComponentTree;
   fw::Button ClearDocBtn{&FilesPage, "ClearDocBtn"};  // empties the Recent folder
@@ -281,8 +283,10 @@ class TMainForm {
   void HandleGesture(clicktap::Gesture gesture);
   void PopupLaunchMenu();
   fw::Point LaunchMenuCorner();  // beside the pointer
-  bool GestureOpensMenu(clicktap::Gesture gesture);
+  // chosen: the "Menu"/"Run" value to go by.
+  bool GestureOpensMenu(clicktap::Gesture gesture, const std::string& chosen);
   bool LaunchMenuAllowed();
+  bool IsFullScreenUnderPointer();
   bool IsExplorerBlocked();
   bool IsProgramExcluded();
   bool IsTitleExcluded();

@@ -284,6 +284,7 @@ TEST_F(KeptFiles, OkFromAFreshStartWritesThisSettingsFile) {
             "MaWindow=No\r\n"
             "RecentDcs=No\r\n"
             "EmptyRecentDcs=No\r\n"
+            "NotOverFullScreen=Yes\r\n"
             "[Theme]\r\n"
             "On=Yes\r\n"
             "Theme=WB\r\n"

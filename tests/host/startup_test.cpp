@@ -191,7 +191,7 @@ TEST_F(Lifecycle, OkSavesEverySettingAndHidesTheWindow) {
   EXPECT_FALSE(f.OptionsWindowShown);
   const std::string ini = Ini();
   for (const char* line : {"Run=CtrlLeft", "HotKeyOn=Yes", "FolderPath=No", "ProgSecond=No", "InExplorer=No",
-                           "MaWindow=Yes", "RecentDcs=No", "EmptyRecentDcs=No", "CheckLinks=Yes",
+                           "MaWindow=Yes", "RecentDcs=No", "EmptyRecentDcs=No", "NotOverFullScreen=Yes", "CheckLinks=Yes",
                            "HotFolders=Yes", "Theme=VL", "WTop=20", "WLeft=20", "Logo=Yes", "WhatsNew=No"})
     EXPECT_TRUE(Contains(ini, line)) << line << "\n" << ini;
   EXPECT_TRUE(Contains(ini, "[DelConfirm]\r\nOn=No")) << ini;

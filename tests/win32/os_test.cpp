@@ -24,6 +24,7 @@
 #include "framework/win32/icon_pixels.h"
 #include "framework/win32/images.h"
 #include "framework/win32/win32_platform.h"
+#include "main/triggers/full_screen.h"
 #include "test_support.h"
 
 namespace {
@@ -685,6 +686,53 @@ TEST_F(OsWindows, TitleClassProcessAndMessages) {
   EXPECT_EQ(os.WindowExeName({}), "");
   EXPECT_FALSE(os.IsWindowVisible(w));
   EXPECT_FALSE(os.FindWindowByClass(Narrow(kClass)));
+}
+
+// The screen at a point as the real system describes it, and the full-screen
+// rule over that: a borderless window over the whole monitor counts, the same
+// program maximised with its caption does not.
+TEST_F(OsWindows, ScreenAtPointTellsABorderlessFullScreenWindowFromAMaximisedOne) {
+  const POINT origin{0, 0};
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY), &info));
+  const RECT m = info.rcMonitor;
+  const fw::Point middle{(m.left + m.right) / 2, (m.top + m.bottom) / 2};
+  struct Case {
+    const char* what;
+    DWORD style;
+    int show;
+    bool fullScreen;
+  } cases[] = {
+      {"borderless over the monitor", WS_POPUP, SW_SHOW, true},
+      {"maximised with its caption", WS_OVERLAPPEDWINDOW, SW_SHOWMAXIMIZED, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND hwnd = MakeWindow(L"Stavlo full-screen test");
+    ASSERT_TRUE(hwnd);
+    SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(c.style));
+    SetWindowPos(hwnd, HWND_TOPMOST, m.left, m.top, m.right - m.left, m.bottom - m.top, SWP_FRAMECHANGED);
+    ShowWindow(hwnd, c.show);
+    SetForegroundWindow(hwnd);
+    test_support::PumpUntil(2000, [&] { return GetForegroundWindow() == hwnd; });
+
+    const fw::Os::ScreenAtPoint screen = os.ScreenAt(middle);
+    std::printf("[ wine ] %s: window %d,%d %dx%d style %08x class %s; monitor %d,%d %dx%d; system state %d\n",
+                c.what, screen.window.left, screen.window.top, screen.window.width, screen.window.height,
+                screen.style, screen.className.c_str(), screen.monitor.left, screen.monitor.top,
+                screen.monitor.width, screen.monitor.height, static_cast<int>(screen.state));
+    EXPECT_TRUE(screen.hasWindow);
+    EXPECT_EQ(screen.className, Narrow(kClass));
+    EXPECT_EQ(screen.monitor.left, m.left);
+    EXPECT_EQ(screen.monitor.top, m.top);
+    EXPECT_EQ(screen.monitor.width, m.right - m.left);
+    EXPECT_EQ(screen.monitor.height, m.bottom - m.top);
+    EXPECT_EQ(screen.foregroundMonitor.width, m.right - m.left);
+    EXPECT_EQ((screen.style & WS_CAPTION) == WS_CAPTION, c.style == WS_OVERLAPPEDWINDOW);
+    EXPECT_EQ(triggers::FullScreenAt(screen), c.fullScreen);
+    DestroyWindow(hwnd);
+  }
 }
 
 }  // namespace

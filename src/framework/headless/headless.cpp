@@ -1,6 +1,7 @@
 #include "framework/headless/headless.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -273,9 +274,16 @@ bool Os::FileExists(const std::string& path) { return files_.count(Key(path)) !=
 
 
 std::optional<std::string> Os::ReadFile(const std::string& path, size_t maxBytes) {
+  readPaths.push_back(path);
   auto it = files_.find(Key(path));
   if (it == files_.end() || it->second.bytes.size() > maxBytes) return std::nullopt;
   return it->second.bytes;
+}
+
+std::optional<fw::Os::FileStamp> Os::StampOf(const std::string& path) {
+  auto it = files_.find(Key(path));
+  if (it == files_.end()) return std::nullopt;
+  return FileStamp{it->second.bytes.size(), std::hash<std::string>{}(it->second.bytes)};
 }
 
 namespace {
@@ -428,6 +436,7 @@ void Os::MouseEvent(uint32_t flags, int dx, int dy, uint32_t data, uintptr_t ext
 }
 
 std::optional<std::string> Os::ReadFileStart(const std::string& path, size_t maxBytes) {
+  readPaths.push_back(path);
   auto it = files_.find(Key(path));
   if (it == files_.end()) return std::nullopt;
   return it->second.bytes.substr(0, maxBytes);

@@ -147,6 +147,9 @@ class Os : public fw::Os {
   std::string ExecutablePath() override { return exePath; }
   bool FileExists(const std::string& path) override;
   std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes) override;
+  // The stamp changes with the bytes, as a write changes a real file's time.
+  std::optional<FileStamp> StampOf(const std::string& path) override;
+  std::vector<std::string> readPaths;  // every ReadFile and ReadFileStart, in order
   bool WriteFileAtomic(const std::string& path, const std::string& bytes) override;
   std::vector<std::string> WriteFileSetAtomic(const std::vector<fw::FileToSave>& files,
                                               const std::string& journal) override;
@@ -203,6 +206,13 @@ class Os : public fw::Os {
   fw::WindowRef FindWindowByClass(const std::string& className) override;
   std::string WindowExeName(fw::WindowRef window) override;
   void PostToWindow(fw::WindowRef window, uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
+  // What every point shows; by default no window there.
+  ScreenAtPoint ScreenAt(fw::Point point) override {
+    screenAskedAt.push_back(point);
+    return screen;
+  }
+  ScreenAtPoint screen;
+  std::vector<fw::Point> screenAskedAt;
   bool ClaimSingleInstance() override { return !otherInstanceRunning; }
   void ShowRunningInstance() override { ++showRunningInstanceCalls; }
 

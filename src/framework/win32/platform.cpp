@@ -240,6 +240,17 @@ class Win32Os : public fw::Os {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
   }
 
+  std::optional<FileStamp> StampOf(const std::string& path) override {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      return std::nullopt;
+    FileStamp stamp;
+    stamp.size = (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    stamp.writeTime = (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return stamp;
+  }
+
   std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes) override {
     KernelHandle file(CreateFileW(Wide(path).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -419,6 +430,44 @@ class Win32Os : public fw::Os {
     int n = GetWindowTextW(Hwnd(window), buf.data(), maxChars);
     buf.resize(static_cast<size_t>(std::clamp(n, 0, maxChars - 1)));
     return Narrow(buf);
+  }
+
+  ScreenAtPoint ScreenAt(fw::Point point) override {
+    ScreenAtPoint screen;
+    const POINT at{point.x, point.y};
+    auto monitorOf = [](HMONITOR monitor) {
+      MONITORINFO info{};
+      info.cbSize = sizeof info;
+      if (!monitor || !GetMonitorInfoW(monitor, &info)) return fw::Rect{};
+      const RECT& r = info.rcMonitor;
+      return fw::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    };
+    screen.monitor = monitorOf(MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST));
+    if (HWND top = GetAncestor(WindowFromPoint(at), GA_ROOT)) {
+      RECT r{};
+      if (GetWindowRect(top, &r)) {
+        screen.hasWindow = true;
+        screen.window = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+        screen.style = static_cast<uint32_t>(GetWindowLongW(top, GWL_STYLE));
+        screen.exStyle = static_cast<uint32_t>(GetWindowLongW(top, GWL_EXSTYLE));
+        wchar_t name[256] = L"";
+        const int n = GetClassNameW(top, name, ARRAYSIZE(name));
+        screen.className = Narrow(std::wstring(name, static_cast<size_t>(std::max(n, 0))));
+      }
+    }
+    if (HWND foreground = GetForegroundWindow())
+      screen.foregroundMonitor = monitorOf(MonitorFromWindow(foreground, MONITOR_DEFAULTTONEAREST));
+    // Vista and later; a system without it, or one that fails, does not say.
+    using QueryState = HRESULT(WINAPI*)(int*);
+    static const auto query = win32::SystemFunction<QueryState>(L"shell32.dll", "SHQueryUserNotificationState");
+    int state = 0;
+    if (query && SUCCEEDED(query(&state))) {
+      constexpr int kRunningD3DFullScreen = 3, kPresentationMode = 4;  // QUERY_USER_NOTIFICATION_STATE
+      screen.state = state == kRunningD3DFullScreen ? ShellNotificationState::D3DFullScreen
+                     : state == kPresentationMode   ? ShellNotificationState::PresentationMode
+                                                    : ShellNotificationState::Other;
+    }
+    return screen;
   }
 
   fw::WindowRef FindWindowByClass(const std::string& className) override {

@@ -53,6 +53,7 @@ void TMainForm::LayOutCheckBoxes() {
     {&TMainForm::ZastCheck, " Показывать заставку при запуске", "Показывать заставку при запуске Stavlo", {10, 134, 300, 20}},
     {&TMainForm::ExplorCheck, " Блокировка Stavlo в \"Проводнике\"", "Блокировка меню в Проводнике при использовании мыши с SHIFT и CTRL", {10, 18, 300, 20}},
     {&TMainForm::MinCheck, " Минимизация окон по SHIFT+CTRL+левая кнопка мыши", "Сворачивать активное окно по SHIFT+CTRL+левая кнопка мыши", {10, 42, 310, 20}},
+    {&TMainForm::FullScreenCheck, " Не вызывать меню поверх полноэкранных программ", "Жест не открывает меню над игрой, презентацией или фильмом во весь экран", {10, 66, 310, 20}},
   };
   for (const auto& c : kChecks) {
     fw::CheckBox& box = this->*c.box;
@@ -313,7 +314,7 @@ void TMainForm::BuildSettingsPage() {
   ThemeBox.SetBounds({28, 42, 200, 200});
   Decor<fw::GroupBox>(&ViewTab, " Разное ", {0, 116, 324, 44});
 
-  Decor<fw::GroupBox>(&ExtraTab, " Дополнительно ", {0, 0, 324, 68});
+  Decor<fw::GroupBox>(&ExtraTab, " Дополнительно ", {0, 0, 324, 92});
 }
 
 void TMainForm::ShowPage(fw::Panel& page) {

@@ -25,6 +25,20 @@ std::string Settings::Read(const std::string& section, const std::string& key, c
   return ok ? result : std::string();
 }
 
+std::string Settings::Gesture() {
+  // The stamp first: a change made while we read shows at the next refresh.
+  gestureStamp_ = os_.StampOf(folder_.Settings());
+  gestureCopy_ = Read("Menu", "Run", "CtrlLeft");
+  gestureCopied_ = true;
+  return gestureCopy_;
+}
+
+void Settings::RefreshGestureCopy() {
+  fw::Guarded([&] {
+    if (!gestureCopied_ || os_.StampOf(folder_.Settings()) != gestureStamp_) Gesture();
+  });
+}
+
 std::optional<std::string> Settings::With(const std::vector<Value>& values) {
   std::optional<std::string> result;
   fw::Guarded([&] {
@@ -58,6 +72,7 @@ void Settings::Write(const std::vector<Value>& values) {
   fw::Guarded([&] {
     if (auto bytes = With(values)) os_.WriteFileAtomic(folder_.Settings(), *bytes);
   });
+  RefreshGestureCopy();
 }
 
 void Settings::KeepIfDamaged() {

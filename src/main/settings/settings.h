@@ -9,7 +9,8 @@
 //   gesture and the theme switch.
 // - Read again from the file each time they are used, never kept: the ones
 //   named below. An edit of the file (or a second program folder's copy)
-//   thus takes effect at the next use.
+//   thus takes effect at the next use. The gesture also has a copy for the
+//   hook's question, taken again whenever the file changes.
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +25,15 @@ class Settings {
   Settings& operator=(const Settings&) = delete;
 
   // ---- read afresh at each use
-  // "Menu"/"Run", at every gesture (the hook's question included).
-  std::string Gesture() { return Read("Menu", "Run", "CtrlLeft"); }
+  // "Menu"/"Run", at every gesture's release; the read refreshes GestureCopy.
+  std::string Gesture();
+  // "Menu"/"Run" as last read, for the hook's question at a press: the hook
+  // waits for that answer, so no file is read then. Kept fresh by
+  // RefreshGestureCopy, Gesture and Write.
+  const std::string& GestureCopy() const { return gestureCopy_; }
+  // Reads "Menu"/"Run" again when the file's size or write time has changed
+  // since the copy was taken; otherwise only asks the file's stamp.
+  void RefreshGestureCopy();
   // "Theme"/"On" and "Theme"/"Theme", whenever the theme is applied.
   bool ThemeOn() { return Read("Theme", "On", "Yes") == "Yes"; }
   std::string ThemeCode() { return Read("Theme", "Theme", "WB"); }
@@ -53,4 +61,7 @@ class Settings {
  private:
   fw::Os& os_;
   DataFolder& folder_;
+  std::string gestureCopy_ = "CtrlLeft";
+  std::optional<fw::Os::FileStamp> gestureStamp_;  // of the file the copy was read from
+  bool gestureCopied_ = false;
 };

@@ -35,6 +35,7 @@ const CheckSetting kCheckSettings[] = {
     {&TMainForm::MinCheck, "Menu", "MaWindow", "No", 8},
     {&TMainForm::FileCheck, "Menu", "RecentDcs", "No", 9},
     {&TMainForm::EmptyCheck, "Menu", "EmptyRecentDcs", "No", 10},
+    {&TMainForm::FullScreenCheck, "Menu", "NotOverFullScreen", "Yes", 13},
 };
 
 std::vector<const CheckSetting*> InSaveOrder() {
@@ -44,6 +45,9 @@ std::vector<const CheckSetting*> InSaveOrder() {
             [](const CheckSetting* a, const CheckSetting* b) { return a->saveRank < b->saveRank; });
   return rows;
 }
+
+// Asking a file's size and time each second costs nothing worth counting.
+constexpr uint32_t kSettingsWatchMs = 1000;
 
 const char* YesNo(bool yes) { return yes ? "Yes" : "No"; }
 
@@ -80,6 +84,12 @@ void TMainForm::LoadSettings() {
   // 3. Check boxes.
   for (const auto& c : kCheckSettings)
     (this->*c.box).SetChecked(settings.Read(c.section, c.key, c.defaultValue) == "Yes");
+
+  // The hook's question goes by the copy the read above took; it is taken
+  // again when the file changes, so another program's edit counts from the
+  // next gesture.
+  SettingsWatch.SetInterval(kSettingsWatchMs);
+  SettingsWatch.SetEnabled(true);
 
   // 4. Theme.
   ThemeBox.SetItemIndex(-1);

@@ -6,11 +6,10 @@
 #include "framework/system_codes.h"
 #include "main/main_form.h"
 #include "main/settings/settings_file.h"
+#include "main/triggers/full_screen.h"
 
-bool TMainForm::GestureOpensMenu(clicktap::Gesture gesture) {
+bool TMainForm::GestureOpensMenu(clicktap::Gesture gesture, const std::string& chosen) {
   if (!LauncherOn()) return false;
-  // Read once: the hook waits for this answer, and every read gives the same value.
-  const std::string chosen = settings.Gesture();
   for (int index : kGestureReadOrder) {
     const GestureChoice& g = kGestureChoices[index];
     if (chosen == g.value && gesture == g.gesture) return true;
@@ -24,7 +23,12 @@ bool TMainForm::LaunchMenuAllowed() {
   if (IsExplorerBlocked()) return false;
   bool program = IsProgramExcluded();
   bool title = IsTitleExcluded();
-  return !program && !title;
+  return !program && !title && !IsFullScreenUnderPointer();
+}
+
+bool TMainForm::IsFullScreenUnderPointer() {
+  if (!FullScreenCheck.Checked()) return false;
+  return triggers::FullScreenAt(os.ScreenAt(os.CursorPos()));
 }
 
 void TMainForm::HandleGesture(clicktap::Gesture gesture) {
@@ -36,7 +40,7 @@ void TMainForm::HandleGesture(clicktap::Gesture gesture) {
       form.app.UnprepareMenu();
     }
   } ends{*this};
-  if (GestureOpensMenu(gesture)) PopupLaunchMenu();
+  if (GestureOpensMenu(gesture, settings.Gesture())) PopupLaunchMenu();
 }
 
 fw::Point TMainForm::LaunchMenuCorner() {
@@ -97,7 +101,8 @@ bool TMainForm::WantsGesture(int gestureIndex) {
   // Shift+Ctrl+click minimises instead of clicking into the window.
   if (gesture == clicktap::Gesture::RunStop)
     return MinCheck.Checked() && os.IsWindowVisible(os.ForegroundWindow());
-  if (!GestureOpensMenu(gesture) || !LaunchMenuAllowed()) return false;
+  // The copy: no file is read while the hook waits.
+  if (!GestureOpensMenu(gesture, settings.GestureCopy()) || !LaunchMenuAllowed()) return false;
   // Between the press and the release: fetching icons would compete with the
   // menu's pop-up for the processor, and the menu can be got ready.
   linkIcons.Hold(true);
