@@ -72,6 +72,19 @@ class Application {
 
   // The innermost form shown modally now (Form::ShowModal); null when none.
   Form* ModalForm = nullptr;
+  // A pop-up menu, a message box or a system dialog is open: our loop runs
+  // inside it. Each holds a ModalScope while it is.
+  bool InModalLoop() const { return modalLoops_ > 0 || ModalForm; }
+  class ModalScope {
+   public:
+    explicit ModalScope(Application& app) : app_(app) { ++app_.modalLoops_; }
+    ~ModalScope() { --app_.modalLoops_; }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+   private:
+    Application& app_;
+  };
   // Shows the form over the main form, which takes no input meanwhile, and
   // runs the loop, filter included, until the form has ended its modal run
   // or the application ends.
@@ -95,6 +108,7 @@ class Application {
 
  private:
   bool terminated_ = false;
+  int modalLoops_ = 0;
 };
 
 }  // namespace fw

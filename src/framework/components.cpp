@@ -83,7 +83,11 @@ void MenuItem::Click() {
 
 void PopupMenu::Popup(Point screen) {
   if (OnPopup) OnPopup();
-  MenuItem* chosen = app_.TrackPopup(*this, screen);
+  MenuItem* chosen = nullptr;
+  {
+    Application::ModalScope open(app_);
+    chosen = app_.TrackPopup(*this, screen);
+  }
   if (chosen) chosen->Click();
 }
 

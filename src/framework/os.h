@@ -75,6 +75,17 @@ class Os {
   // offline share, a sleeping disk). The thread is left to finish on its own.
   enum class PathKind { Missing, File, Folder, NoAnswer };
   virtual PathKind AskPath(const std::string& path, uint32_t timeoutMs) = 0;
+  // Many paths asked as AskPath asks one, on worker threads, at most
+  // `sideBySide` at a time; nothing here waits. Null when no thread can start.
+  class PathAnswers {
+   public:
+    // Does not wait: a question still out finishes on its own thread.
+    virtual ~PathAnswers() = default;
+    // Every answer, in the order asked, once the last is in.
+    virtual std::optional<std::vector<PathKind>> Poll(uint32_t now) = 0;
+  };
+  virtual std::unique_ptr<PathAnswers> AskPaths(const std::vector<std::string>& paths, uint32_t timeoutMs,
+                                                int sideBySide, uint32_t now) = 0;
 
   // Shell file information: the type name of a file ("Shortcut" for a
   // shortcut file on an English system), and its small icon, with the link

@@ -25,6 +25,7 @@
 #include "main/menu/themes.h"
 #include "main/settings/settings.h"
 #include "main/store/data_folder.h"
+#include "main/store/link_checker.h"
 #include "main/store/link_icons.h"
 
 class THKeyForm;
@@ -226,6 +227,8 @@ class TMainForm {
   // link_check.cpp: whether a path is there, as far as the system plainly says.
   enum class Presence { Present, Missing, OutOfReach };
   Presence PathPresence(const std::string& path);
+  // The start-up's link check is out asking, or its result waits to be applied.
+  bool LinkCheckPending() const { return linkCheck_ != nullptr; }
 
   // ==== external/
   // companion.cpp
@@ -239,6 +242,7 @@ class TMainForm {
 
   // ==== app/
   // lifecycle.cpp
+  void DeferredStartStep();  // within HideTimerTimer
   void FormCreate();
   void FormShow();
   void FormHide();
@@ -370,12 +374,21 @@ class TMainForm {
   void FinishInterruptedSave();
   // Takes the next slot of MenuImages for the file's icon, which arrives later.
   int AddShortcutIcon(const std::string& path);
-  // link_check.cpp
-  void LinkCheck();
+  // link_check.cpp: the deferred step starts the check and goes on; the
+  // timer applies its result once nothing of ours is open.
+  void StartLinkCheck();
+  void LinkCheckTimerTimer();
+  void ApplyLinkCheck(const std::vector<LinkChecker::Link>& gone);
+  void StopLinkCheck();
 
   // ==== external/
   // companion.cpp
   void SetHook(int value);
+
+  std::unique_ptr<LinkChecker> linkCheck_;
+  std::optional<std::vector<LinkChecker::Link>> linkCheckGone_;
+  fw::Timer linkCheckTimer_{app};
+  bool deferredStepRunning_ = false;
 
   // Labels, frames and headers of the pages: no code refers to them.
   std::vector<std::unique_ptr<fw::Control>> decoration_;

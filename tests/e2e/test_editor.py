@@ -470,24 +470,24 @@ class LinkCheck(EditorCase):
         record = bench.wait_until(lambda: self.records()[before:], 10, "B started")[0]
         self.assertEqual(split_command_line(record["command_line"])[1], "--b")
 
-    def test_an_end_of_session_during_the_check_removes_nothing_more_and_ends_at_once(self):
-        # Forty links whose targets are gone: the check takes over four seconds.
+    def test_an_end_of_session_during_the_check_removes_nothing_and_ends_at_once(self):
+        # Forty links whose targets are gone. The check starts 2.1 s after the
+        # window is made and its result waits for the end of the start-up step,
+        # 2.3 s later: the session ends in between.
         names = ["L%02d" % i for i in range(40)]
         self.lay_out(["link %s | C:\\gone\\%s.exe" % (n, n) for n in names])
         settings = dict(self.SETTINGS, View=dict(self.SETTINGS["View"], CheckLinks="Yes"))
         self.folder.write_ini(settings)
         program = self.folder.start()
         hidden = bench.wait_for_window(own("TMainForm"), 15, "options window")
-        # The check goes from the last link; once it is gone the check is under way.
-        bench.wait_until(lambda: not self.folder.exists("Data/%s.lnk" % names[-1]), 20, "the check under way")
+        time.sleep(3.2)
+        ended = time.monotonic()
         bench.post(hidden.hwnd, WM_QUERYENDSESSION, 0, 0)
         program.wait(10)
+        print("end of session during the check: ended %.1f s after it was asked" % (time.monotonic() - ended))
         self.folder.screenshot("ended-during-the-check")
         left = [n for n in names if self.folder.exists("Data/%s.lnk" % n)]
-        self.assertGreater(len(left), 20, "the check ran on after the end of the session")
-        # What is left is what the check had not reached: the first links.
-        self.assertEqual(left, names[:len(left)])
-
+        self.assertEqual(left, names, "the check removed links after the end of the session")
 
 if __name__ == "__main__":
     unittest.main()

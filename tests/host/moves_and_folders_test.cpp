@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "app_fixture.h"
+#include "base/text.h"
 #include "formats/tree_file.h"
 #include "framework/system_codes.h"
 #include "framework/timer.h"
@@ -283,95 +285,203 @@ TEST_F(LinkCheckAtStart, RemovesOnlyWhatIsPlainlyGoneAndSaysSoInReverseOrder) {
   EXPECT_TRUE(errorBalloon);
 }
 
-// The check lets messages through between links, and with them the user's
-// work in the options window (a second start shows it) and the session's end.
-// Each row acts once, after the check has begun and before it reaches "A",
-// the first link (the check goes from the last).
+// The check asks on worker threads while the user works in the options window
+// (a second start shows it) or the session ends; its result is applied by each
+// link's identity. Each row acts once, while the check is out; then, as the
+// same row again, the session ends before the result comes.
 TEST_F(LinkCheckAtStart, TheUserAndTheSessionMayActWhileItRuns) {
-  enum class Act { Delete, Move, Edit, EndSession };
+  enum class Act { Delete, Move, Rename, Edit, Nothing };
   struct Row {
     const char* what;
     Act act;
     std::vector<std::string> left;  // the tree afterwards, in flat order
     const char* listed;             // the warning's list, empty for no box
     std::vector<std::string> filesLeft;
+    std::vector<std::string> leftAfterExit;  // when the session then ends
   } rows[] = {
-      {"a link deleted before it is reached", Act::Delete, {"B", "G"}, "\"C\";\"In\";", {"B"}},
+      {"a link deleted", Act::Delete, {"B", "G"}, "\"C\";\"In\";", {"B"}, {"B", "G", "In", "C"}},
       // Checked where it was when the check began.
-      {"a link moved into a group", Act::Move, {"B", "G"}, "\"C\";\"In\";\"A\";", {"B"}},
-      {"a link given a target that is there", Act::Edit, {"A", "B", "G"}, "\"C\";\"In\";", {"A", "B"}},
-      // "C" and "In" were checked before the end; "A" never is.
-      {"the session ends", Act::EndSession, {"A", "B", "G"}, "", {"A", "B"}},
+      {"a link moved into a group", Act::Move, {"B", "G"}, "\"C\";\"In\";\"A\";", {"B"},
+       {"B", "G", "A", "In", "C"}},
+      {"a link renamed", Act::Rename, {"B", "G"}, "\"C\";\"In\";\"Z\";", {"B"}, {"Z", "B", "G", "In", "C"}},
+      {"a link given a target that is there", Act::Edit, {"A", "B", "G"}, "\"C\";\"In\";", {"A", "B"},
+       {"A", "B", "G", "In", "C"}},
+      {"nothing done", Act::Nothing, {"B", "G"}, "\"C\";\"In\";\"A\";", {"B"}, {"A", "B", "G", "In", "C"}},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    AppFixture fresh;
-    fresh.os.PutFile("C:\\Tools\\b.exe", "MZ");
-    const std::string data = fresh.Path("Data\\");
-    auto link = [&](const char* name, const char* target) {
-      formats::TreeNodeData n;
-      n.text = name;
-      n.data1 = "ProgLink";
-      n.data2 = target;
-      n.checkboxType = 1;
-      n.checked = true;
-      fresh.os.PutFile(data + name + ".lnk", "shortcut");
-      return n;
-    };
-    formats::TreeNodeData group;
-    group.text = "G";
-    group.data1 = "Group";
-    group.children = {link("In", "C:\\Tools\\in.exe")};
-    const std::vector<formats::TreeNodeData> roots = {link("A", "C:\\Tools\\a.exe"), link("B", "C:\\Tools\\b.exe"),
-                                                      group, link("C", "C:\\Tools\\c.exe")};
-    fresh.os.PutFile(data + "links.dat", formats::EncodeTree(roots));
-    fresh.Ini("[View]\r\nWhatsNew=No\r\nLogo=No\r\nCheckLinks=Yes\r\n");
-    TMainForm& f = fresh.Start();
-    f.ConfirmCheck.SetChecked(false);
+  for (const bool sessionEnds : {false, true}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.what) + (sessionEnds ? ", then the session ends" : ""));
+      AppFixture fresh;
+      fresh.os.PutFile("C:\\Tools\\b.exe", "MZ");
+      // Slow enough that the user acts while the check is out.
+      fresh.os.pathAnswerMs = 100;
+      const std::string data = fresh.Path("Data\\");
+      auto link = [&](const char* name, const char* target) {
+        formats::TreeNodeData n;
+        n.text = name;
+        n.data1 = "ProgLink";
+        n.data2 = target;
+        n.checkboxType = 1;
+        n.checked = true;
+        fresh.os.PutFile(data + name + ".lnk", "shortcut");
+        return n;
+      };
+      formats::TreeNodeData group;
+      group.text = "G";
+      group.data1 = "Group";
+      group.children = {link("In", "C:\\Tools\\in.exe")};
+      const std::vector<formats::TreeNodeData> roots = {link("A", "C:\\Tools\\a.exe"), link("B", "C:\\Tools\\b.exe"),
+                                                        group, link("C", "C:\\Tools\\c.exe")};
+      fresh.os.PutFile(data + "links.dat", formats::EncodeTree(roots));
+      fresh.Ini("[View]\r\nWhatsNew=No\r\nLogo=No\r\nCheckLinks=Yes\r\n");
+      TMainForm& f = fresh.Start();
+      f.ConfirmCheck.SetChecked(false);
 
-    // The check begins 2.1 s after the start and takes 100 ms a link, from the last.
-    fw::Timer user(fresh.app);
-    user.SetInterval(row.act == Act::EndSession ? 2100 + 250 : 2100 + 50);
-    user.OnTimer = [&] {
-      user.SetEnabled(false);
-      fw::TreeNode* a = Find(f.LinksTree.Items(), "A");
-      ASSERT_NE(a, nullptr);
-      switch (row.act) {
-        case Act::Delete:
-          f.LinksTree.SelectFromUser(a);
-          f.RemBtn.Click();
-          break;
-        case Act::Move:
-          f.LinksTree.DragDropFromUser(*a, Find(f.LinksTree.Items(), "G"));
-          break;
-        case Act::Edit:
-          a->Data2 = "C:\\Tools\\b.exe";
-          break;
-        case Act::EndSession:
-          fresh.app.Post(f.Form.Handle(), fw::kWmQueryEndSession, 0, 0);
-          break;
+      // The check begins 2.1 s after the start.
+      fw::Timer user(fresh.app);
+      user.SetInterval(2100 + 50);
+      user.OnTimer = [&] {
+        user.SetEnabled(false);
+        ASSERT_TRUE(f.LinkCheckPending());
+        fw::TreeNode* a = Find(f.LinksTree.Items(), "A");
+        ASSERT_NE(a, nullptr);
+        switch (row.act) {
+          case Act::Delete:
+            f.LinksTree.SelectFromUser(a);
+            f.RemBtn.Click();
+            break;
+          case Act::Move:
+            f.LinksTree.DragDropFromUser(*a, Find(f.LinksTree.Items(), "G"));
+            break;
+          case Act::Rename:
+            a->Text = "Z";
+            fresh.os.PutFile(data + "Z.lnk", "shortcut");
+            fresh.os.ShellDeleteFile(data + "A.lnk");
+            break;
+          case Act::Edit:
+            a->Data2 = "C:\\Tools\\b.exe";
+            break;
+          case Act::Nothing:
+            break;
+        }
+        if (sessionEnds) fresh.app.Post(f.Form.Handle(), fw::kWmQueryEndSession, 0, 0);
+      };
+      user.SetEnabled(true);
+      fresh.app.Advance(1800 + 300 + 2300 + 10000);
+
+      std::vector<std::string> left;
+      for (const fw::TreeNode* n : f.LinksTree.Items().Flat()) left.push_back(n->Text);
+      EXPECT_EQ(left, sessionEnds ? row.leftAfterExit : row.left);
+      if (!sessionEnds) {
+        for (const char* name : {"A", "B", "C", "In", "Z"}) {
+          const bool kept = std::count(row.filesLeft.begin(), row.filesLeft.end(), name) > 0;
+          EXPECT_EQ(fresh.os.FileExists(data + name + ".lnk"), kept) << name;
+        }
+        std::vector<std::string> boxes;
+        for (const auto& box : fresh.dialogs.shown) boxes.push_back(box.text);
+        EXPECT_EQ(boxes, std::vector<std::string>{std::string("ВНИМАНИЕ! Были удалены ярлыки с ошибками.\n\r\n\r") +
+                                                  row.listed});
+      } else {
+        for (const char* name : {"C", "In"}) EXPECT_TRUE(fresh.os.FileExists(data + name + ".lnk")) << name;
+        EXPECT_TRUE(fresh.dialogs.shown.empty()) << "a box would hold up the session's end";
+        EXPECT_FALSE(f.Form.Visible());
+        EXPECT_TRUE(fresh.app.Terminated());
+        EXPECT_FALSE(f.LinkCheckPending()) << "the check is let go, not waited for";
       }
-    };
-    user.SetEnabled(true);
-    fresh.app.Advance(1800 + 300 + 2300 + 10000);
-
-    std::vector<std::string> left;
-    for (const fw::TreeNode* n : f.LinksTree.Items().Flat()) left.push_back(n->Text);
-    EXPECT_EQ(left, row.left);
-    for (const char* name : {"A", "B", "C", "In"}) {
-      const bool kept = std::count(row.filesLeft.begin(), row.filesLeft.end(), name) > 0;
-      EXPECT_EQ(fresh.os.FileExists(data + name + ".lnk"), kept) << name;
-    }
-    if (*row.listed) {
-      std::vector<std::string> boxes;
-      for (const auto& box : fresh.dialogs.shown) boxes.push_back(box.text);
-      EXPECT_EQ(boxes, std::vector<std::string>{std::string("ВНИМАНИЕ! Были удалены ярлыки с ошибками.\n\r\n\r") + row.listed});
-    } else {
-      EXPECT_TRUE(fresh.dialogs.shown.empty()) << "a box would hold up the session's end";
-      EXPECT_FALSE(f.Form.Visible());
-      EXPECT_TRUE(fresh.app.Terminated());
     }
   }
+}
+
+// Many links, checked slowly: the deferred step ends as with the check off,
+// a gesture then opens the menu with every link in it, and the result comes
+// later, applied only once the menu the user has open is closed.
+TEST_F(LinkCheckAtStart, NeverHoldsUpTheStartOrTheMenu) {
+  const std::string data = Path("Data\\");
+  std::vector<formats::TreeNodeData> roots;
+  for (int i = 0; i < 60; ++i) {
+    formats::TreeNodeData n;
+    n.text = "L" + std::to_string(i);
+    n.data1 = "ProgLink";
+    n.data2 = "C:\\Tools\\" + n.text + ".exe";
+    n.checkboxType = 1;
+    n.checked = true;
+    if (i != 7) os.PutFile(n.data2, "MZ");
+    os.PutFile(data + n.text + ".lnk", "shortcut");
+    roots.push_back(n);
+  }
+  os.PutFile(data + "links.dat", formats::EncodeTree(roots));
+  Ini("[View]\r\nWhatsNew=No\r\nLogo=No\r\nCheckLinks=Yes\r\nHotFolders=No\r\n[Menu]\r\nRun=Middle\r\n");
+  // 60 links at 250 ms each, four at a time: almost four seconds of asking.
+  os.pathAnswerMs = 250;
+  TMainForm& f = StartAndSettle();
+  ASSERT_TRUE(f.LinkCheckPending());
+  EXPECT_FALSE(f.OptionsWindowShown) << "the deferred step is over";
+  EXPECT_FALSE(f.Form.Visible());
+
+  size_t entries = 0;
+  bool appliedUnderMenu = false;
+  app.onPopup = [&](fw::PopupMenu& menu) -> fw::MenuItem* {
+    entries = menu.Items.Count();
+    // The result comes while the menu is open.
+    app.Advance(3000);
+    appliedUnderMenu = !dialogs.shown.empty() || f.LinksTree.Items().Count() != 60;
+    return nullptr;
+  };
+  Post("MIDMOUSE");
+  app.ProcessMessages();
+  app.onPopup = nullptr;
+  ASSERT_EQ(app.popups.size(), 1u) << "the gesture opens the menu while the check is out";
+  EXPECT_GE(entries, 60u) << "every link is in it until the result comes";
+  EXPECT_FALSE(appliedUnderMenu);
+
+  app.Advance(10000);
+  EXPECT_EQ(f.LinksTree.Items().Count(), 59);
+  EXPECT_EQ(Find(f.LinksTree.Items(), "L7"), nullptr);
+  EXPECT_FALSE(os.FileExists(data + "L7.lnk"));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "ВНИМАНИЕ! Были удалены ярлыки с ошибками.\n\r\n\r\"L7\";");
+}
+
+// A root that does not answer costs one question, not one per link under
+// it; a root that answers is asked once however many links it holds.
+TEST_F(LinkCheckAtStart, AsksEachRootOnce) {
+  os.silentPrefixes = {"\\\\server\\apps\\"};
+  os.PutFile("C:\\Tools\\here.exe", "MZ");
+  const std::string data = Path("Data\\");
+  std::vector<formats::TreeNodeData> roots;
+  auto add = [&](const std::string& name, const std::string& target) {
+    formats::TreeNodeData n;
+    n.text = name;
+    n.data1 = "ProgLink";
+    n.data2 = target;
+    n.checkboxType = 1;
+    n.checked = true;
+    os.PutFile(data + name + ".lnk", "shortcut");
+    roots.push_back(n);
+  };
+  for (int i = 0; i < 5; ++i) {
+    add("S" + std::to_string(i), "\\\\server\\apps\\s" + std::to_string(i) + ".exe");
+    add("E" + std::to_string(i), "E:\\Unplugged\\e" + std::to_string(i) + ".exe");
+    add("H" + std::to_string(i), "C:\\Tools\\here.exe");
+  }
+  add("Gone", "c:\\tools\\gone.exe");
+  os.PutFile(data + "links.dat", formats::EncodeTree(roots));
+  Ini("[View]\r\nWhatsNew=No\r\nLogo=No\r\nCheckLinks=Yes\r\n");
+  TMainForm& f = StartAndSettle();
+  app.Advance(10000);
+
+  std::map<std::string, int> asked;
+  for (const std::string& p : os.askedPaths) ++asked[base::AsciiUpper(p)];
+  EXPECT_EQ(asked["C:\\"], 1);
+  EXPECT_EQ(asked["E:\\"], 1);
+  EXPECT_EQ(asked["\\\\SERVER\\APPS\\"], 1);
+  for (const auto& [path, times] : asked) {
+    EXPECT_NE(path.rfind("\\\\SERVER\\APPS\\S", 0), 0u) << path << ": nothing under a silent share is asked";
+    EXPECT_NE(path.rfind("E:\\UNPLUGGED", 0), 0u) << path << ": nothing on an absent drive is asked";
+  }
+  EXPECT_EQ(f.LinksTree.Items().Count(), 15);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "ВНИМАНИЕ! Были удалены ярлыки с ошибками.\n\r\n\r\"Gone\";");
 }
 
 TEST_F(LinkCheckAtStart, UntickedOrAllPresentChangesNothing) {

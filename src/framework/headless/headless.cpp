@@ -485,6 +485,39 @@ bool Os::FolderExists(const std::string& path) {
 // folder without making it), but a file never takes a folder's place.
 bool Os::CanHoldFile(const std::string& path) { return !FolderExists(path); }
 
+namespace {
+
+class VirtualPathAnswers : public fw::Os::PathAnswers {
+ public:
+  VirtualPathAnswers(std::vector<fw::Os::PathKind> kinds, uint32_t readyAt)
+      : kinds_(std::move(kinds)), readyAt_(readyAt) {}
+  std::optional<std::vector<fw::Os::PathKind>> Poll(uint32_t now) override {
+    if (static_cast<int32_t>(now - readyAt_) < 0) return std::nullopt;
+    return kinds_;
+  }
+
+ private:
+  std::vector<fw::Os::PathKind> kinds_;
+  uint32_t readyAt_;
+};
+
+}  // namespace
+
+std::unique_ptr<fw::Os::PathAnswers> Os::AskPaths(const std::vector<std::string>& paths, uint32_t timeoutMs,
+                                                  int sideBySide, uint32_t now) {
+  ++pathBatchesAsked;
+  // Each question goes to the lane that is free first.
+  std::vector<uint32_t> lanes(static_cast<size_t>(std::max(1, sideBySide)), 0);
+  std::vector<PathKind> kinds;
+  for (const std::string& path : paths) {
+    const PathKind kind = AskPath(path, timeoutMs);
+    kinds.push_back(kind);
+    auto lane = std::min_element(lanes.begin(), lanes.end());
+    *lane += kind == PathKind::NoAnswer ? timeoutMs : std::min(pathAnswerMs, timeoutMs);
+  }
+  return std::make_unique<VirtualPathAnswers>(std::move(kinds), now + *std::max_element(lanes.begin(), lanes.end()));
+}
+
 fw::Os::PathKind Os::AskPath(const std::string& path, uint32_t) {
   askedPaths.push_back(path);
   for (const std::string& prefix : silentPrefixes)

@@ -169,6 +169,12 @@ class Os : public fw::Os {
   // Paths below these prefixes (a share, "E:\\") give no answer in time.
   std::vector<std::string> silentPrefixes;
   std::vector<std::string> askedPaths;
+  // Batches run on the virtual clock: each question takes pathAnswerMs (a
+  // silent one its whole time limit), `sideBySide` of them at a time.
+  std::unique_ptr<PathAnswers> AskPaths(const std::vector<std::string>& paths, uint32_t timeoutMs, int sideBySide,
+                                        uint32_t now) override;
+  uint32_t pathAnswerMs = 0;
+  int pathBatchesAsked = 0;
   std::string ShellTypeName(const std::string& path) override;
   std::optional<fw::Image> ShellSmallIcon(const std::string& path, bool linkOverlay) override;
   // The worker asks the shell one question after another on the virtual

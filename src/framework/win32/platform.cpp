@@ -103,6 +103,93 @@ DWORD WINAPI AskPathThread(void* held) {
   return 0;
 }
 
+fw::Os::PathKind KindOf(const PathQuestion& q) {
+  const DWORD a = q.attributes;
+  if (a != INVALID_FILE_ATTRIBUTES) return (a & FILE_ATTRIBUTE_DIRECTORY) ? fw::Os::PathKind::Folder : fw::Os::PathKind::File;
+  // Only these say plainly that the path is not there.
+  const DWORD e = q.error;
+  return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? fw::Os::PathKind::Missing : fw::Os::PathKind::NoAnswer;
+}
+
+// A batch of path questions, held by its asker and by the thread that hands
+// them out; the asker may let go at any time (an exit) and nobody waits.
+struct PathBatch {
+  std::vector<std::wstring> paths;
+  DWORD timeoutMs = 0;
+  size_t sideBySide = 1;
+  std::vector<fw::Os::PathKind> kinds;
+  std::atomic<bool> done{false};
+  std::atomic<bool> abandoned{false};
+};
+
+// Hands the batch's questions to threads of their own, a few at a time; a
+// question out longer than its time is answered NoAnswer and its thread left
+// to finish alone.
+DWORD WINAPI PathBatchThread(void* held) {
+  std::unique_ptr<std::shared_ptr<PathBatch>> b(static_cast<std::shared_ptr<PathBatch>*>(held));
+  PathBatch& batch = **b;
+  struct Out {
+    size_t index;
+    std::shared_ptr<PathQuestion> question;
+    KernelHandle thread;
+    DWORD since;
+  };
+  std::vector<Out> out;
+  size_t next = 0;
+  while (!batch.abandoned && (next < batch.paths.size() || !out.empty())) {
+    while (next < batch.paths.size() && out.size() < batch.sideBySide) {
+      auto question = std::make_shared<PathQuestion>();
+      question->path = batch.paths[next];
+      auto* forThread = new std::shared_ptr<PathQuestion>(question);
+      KernelHandle thread(CreateThread(nullptr, 0, &AskPathThread, forThread, 0, nullptr));
+      if (!thread) {
+        delete forThread;
+        batch.kinds[next++] = fw::Os::PathKind::NoAnswer;
+        continue;
+      }
+      out.push_back({next++, question, std::move(thread), GetTickCount()});
+    }
+    if (out.empty()) continue;
+    DWORD wait = 0;
+    const DWORD now = GetTickCount();
+    for (const Out& o : out) {
+      const DWORD spent = now - o.since;
+      const DWORD left = spent >= batch.timeoutMs ? 0 : batch.timeoutMs - spent;
+      if (&o == &out.front() || left < wait) wait = left;
+    }
+    std::vector<HANDLE> handles;
+    for (const Out& o : out) handles.push_back(o.thread.Get());
+    WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, wait);
+    const DWORD then = GetTickCount();
+    for (auto it = out.begin(); it != out.end();) {
+      if (WaitForSingleObject(it->thread.Get(), 0) == WAIT_OBJECT_0)
+        batch.kinds[it->index] = KindOf(*it->question);
+      else if (then - it->since >= batch.timeoutMs)
+        batch.kinds[it->index] = fw::Os::PathKind::NoAnswer;
+      else {
+        ++it;
+        continue;
+      }
+      it = out.erase(it);
+    }
+  }
+  batch.done = true;
+  return 0;
+}
+
+class Win32PathAnswers : public fw::Os::PathAnswers {
+ public:
+  explicit Win32PathAnswers(std::shared_ptr<PathBatch> batch) : batch_(std::move(batch)) {}
+  ~Win32PathAnswers() override { batch_->abandoned = true; }
+  std::optional<std::vector<fw::Os::PathKind>> Poll(uint32_t) override {
+    if (!batch_->done) return std::nullopt;
+    return batch_->kinds;
+  }
+
+ private:
+  std::shared_ptr<PathBatch> batch_;
+};
+
 // The folder dialog's own caption is set once it exists.
 int CALLBACK CaptionFolderDialog(HWND dialog, UINT msg, LPARAM, LPARAM caption) {
   if (msg == BFFM_INITIALIZED) SetWindowTextW(dialog, reinterpret_cast<const wchar_t*>(caption));
@@ -121,6 +208,7 @@ class Win32Dialogs : public fw::Dialogs {
       case fw::MsgKind::Error: flags |= MB_ICONERROR; break;
       case fw::MsgKind::Confirmation: flags |= MB_ICONQUESTION; break;
     }
+    fw::Application::ModalScope open(app_);
     HWND owner = Owner();
     // From the hidden window's menus the box must still come to the front.
     if (!owner) flags |= MB_SETFOREGROUND | MB_TOPMOST | MB_TASKMODAL;
@@ -134,6 +222,7 @@ class Win32Dialogs : public fw::Dialogs {
   }
 
   std::optional<std::string> ChooseFolder(const std::string& caption, const std::string& title) override {
+    fw::Application::ModalScope open(app_);
     std::wstring wideTitle = Wide(title), wideCaption = Wide(caption);
     BROWSEINFOW info{};
     if (app_.MainForm && app_.MainForm->Realized() && app_.MainForm->Visible())
@@ -178,6 +267,7 @@ class Win32Dialogs : public fw::Dialogs {
                 OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
     using GetOpenFileNameFn = BOOL(WINAPI*)(OPENFILENAMEW*);
     static const auto getOpenFileName = SystemFunction<GetOpenFileNameFn>(L"comdlg32.dll", "GetOpenFileNameW");
+    fw::Application::ModalScope open(app_);
     if (!getOpenFileName || !getOpenFileName(&ofn)) return std::nullopt;
     return Narrow(file.data());
   }
@@ -364,11 +454,23 @@ class Win32Os : public fw::Os {
       return PathKind::NoAnswer;
     }
     if (WaitForSingleObject(thread.Get(), timeoutMs) != WAIT_OBJECT_0) return PathKind::NoAnswer;
-    const DWORD a = question->attributes;
-    if (a != INVALID_FILE_ATTRIBUTES) return (a & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
-    // Only these say plainly that the path is not there.
-    const DWORD e = question->error;
-    return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? PathKind::Missing : PathKind::NoAnswer;
+    return KindOf(*question);
+  }
+
+  std::unique_ptr<PathAnswers> AskPaths(const std::vector<std::string>& paths, uint32_t timeoutMs, int sideBySide,
+                                        uint32_t) override {
+    auto batch = std::make_shared<PathBatch>();
+    for (const std::string& path : paths) batch->paths.push_back(Wide(path));
+    batch->timeoutMs = timeoutMs;
+    batch->sideBySide = static_cast<size_t>(std::max(1, sideBySide));
+    batch->kinds.assign(paths.size(), PathKind::NoAnswer);
+    auto* held = new std::shared_ptr<PathBatch>(batch);
+    KernelHandle thread(CreateThread(nullptr, 0, &PathBatchThread, held, 0, nullptr));
+    if (!thread) {
+      delete held;
+      return nullptr;
+    }
+    return std::make_unique<Win32PathAnswers>(batch);
   }
 
   bool FolderExists(const std::string& path) override {

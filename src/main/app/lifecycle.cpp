@@ -46,6 +46,11 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::HideTimerTimer() {
+  deferredStepRunning_ = true;
+  fw::Finally([&] { DeferredStartStep(); }, [&] { deferredStepRunning_ = false; });
+}
+
+void TMainForm::DeferredStartStep() {
   RebuildMenuAfter([&] {
     HideTimer.SetEnabled(false);
     Form.Hide();
@@ -53,7 +58,8 @@ void TMainForm::HideTimerTimer() {
     app.Delay(kAfterReleaseMs);
     RegisterComponentHotKeys();
     ShowPage(ItemsPage);
-    if (ChkCheck.Checked()) LinkCheck();
+    // The check asks on worker threads; its result is applied after this step.
+    if (ChkCheck.Checked()) StartLinkCheck();
     TrayIcon.ShowBalloon({"Stavlo", "Stavlo запущен", fw::BalloonIcon::Info, 10});
     app.Delay(kStartedBalloonMs);
     TrayIcon.HideBalloon();
@@ -91,8 +97,9 @@ void TMainForm::ConfirmExit() {
 }
 
 void TMainForm::FormClose() {
-  // Icons still on their way are not waited for.
+  // Icons and the link check still on their way are not waited for.
   linkIcons.ForgetAll();
+  StopLinkCheck();
   fw::Guarded([&] { SetHook(0); });
 }
 
