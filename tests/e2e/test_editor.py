@@ -473,14 +473,15 @@ class LinkCheck(EditorCase):
     def test_an_end_of_session_during_the_check_removes_nothing_and_ends_at_once(self):
         # Forty links whose targets are gone. The check starts 2.1 s after the
         # window is made and its result waits for the end of the start-up step,
-        # 2.3 s later: the session ends in between.
+        # 2.3 s later: the session ends in between, early rather than late, as
+        # the window is seen a little after it is made.
         names = ["L%02d" % i for i in range(40)]
         self.lay_out(["link %s | C:\\gone\\%s.exe" % (n, n) for n in names])
         settings = dict(self.SETTINGS, View=dict(self.SETTINGS["View"], CheckLinks="Yes"))
         self.folder.write_ini(settings)
         program = self.folder.start()
         hidden = bench.wait_for_window(own("TMainForm"), 15, "options window")
-        time.sleep(3.2)
+        time.sleep(2.5)
         ended = time.monotonic()
         bench.post(hidden.hwnd, WM_QUERYENDSESSION, 0, 0)
         program.wait(10)
@@ -488,6 +489,7 @@ class LinkCheck(EditorCase):
         self.folder.screenshot("ended-during-the-check")
         left = [n for n in names if self.folder.exists("Data/%s.lnk" % n)]
         self.assertEqual(left, names, "the check removed links after the end of the session")
+
 
 if __name__ == "__main__":
     unittest.main()
