@@ -228,6 +228,18 @@ TEST_F(Folders, RemovingOneOrThoseThatAreGone) {
 
 class LinkCheckAtStart : public ::testing::Test, public AppFixture {};
 
+// A ticked link node of the check's trees, its shortcut file put in place.
+formats::TreeNodeData CheckedLink(AppFixture& a, const std::string& name, const std::string& target) {
+  formats::TreeNodeData n;
+  n.text = name;
+  n.data1 = "ProgLink";
+  n.data2 = target;
+  n.checkboxType = 1;
+  n.checked = true;
+  a.os.PutFile(a.Path("Data\\" + name + ".lnk"), "shortcut");
+  return n;
+}
+
 TEST_F(LinkCheckAtStart, RemovesOnlyWhatIsPlainlyGoneAndSaysSoInReverseOrder) {
   os.PutFile("C:\\Tools\\b.exe", "MZ");
   os.PutFile("D:\\Other\\file.txt", "");  // drive D: answers
@@ -246,16 +258,7 @@ TEST_F(LinkCheckAtStart, RemovesOnlyWhatIsPlainlyGoneAndSaysSoInReverseOrder) {
       {"F", "F:\\Sleeping\\f.exe", true},
   };
   std::vector<formats::TreeNodeData> roots;
-  for (const Link& l : links) {
-    formats::TreeNodeData n;
-    n.text = l.name;
-    n.data1 = "ProgLink";
-    n.data2 = l.target;
-    n.checkboxType = 1;
-    n.checked = true;
-    roots.push_back(n);
-    os.PutFile(data + l.name + ".lnk", "shortcut");
-  }
+  for (const Link& l : links) roots.push_back(CheckedLink(*this, l.name, l.target));
   formats::TreeNodeData group;
   group.text = "G";
   group.data1 = "Group";
@@ -316,16 +319,7 @@ TEST_F(LinkCheckAtStart, TheUserAndTheSessionMayActWhileItRuns) {
       // Slow enough that the user acts while the check is out.
       fresh.os.pathAnswerMs = 100;
       const std::string data = fresh.Path("Data\\");
-      auto link = [&](const char* name, const char* target) {
-        formats::TreeNodeData n;
-        n.text = name;
-        n.data1 = "ProgLink";
-        n.data2 = target;
-        n.checkboxType = 1;
-        n.checked = true;
-        fresh.os.PutFile(data + name + ".lnk", "shortcut");
-        return n;
-      };
+      auto link = [&](const char* name, const char* target) { return CheckedLink(fresh, name, target); };
       formats::TreeNodeData group;
       group.text = "G";
       group.data1 = "Group";
@@ -399,15 +393,9 @@ TEST_F(LinkCheckAtStart, NeverHoldsUpTheStartOrTheMenu) {
   const std::string data = Path("Data\\");
   std::vector<formats::TreeNodeData> roots;
   for (int i = 0; i < 60; ++i) {
-    formats::TreeNodeData n;
-    n.text = "L" + std::to_string(i);
-    n.data1 = "ProgLink";
-    n.data2 = "C:\\Tools\\" + n.text + ".exe";
-    n.checkboxType = 1;
-    n.checked = true;
-    if (i != 7) os.PutFile(n.data2, "MZ");
-    os.PutFile(data + n.text + ".lnk", "shortcut");
-    roots.push_back(n);
+    const std::string name = "L" + std::to_string(i);
+    roots.push_back(CheckedLink(*this, name, "C:\\Tools\\" + name + ".exe"));
+    if (i != 7) os.PutFile(roots.back().data2, "MZ");
   }
   os.PutFile(data + "links.dat", formats::EncodeTree(roots));
   Ini("[View]\r\nWhatsNew=No\r\nLogo=No\r\nCheckLinks=Yes\r\nHotFolders=No\r\n[Menu]\r\nRun=Middle\r\n");
@@ -449,16 +437,7 @@ TEST_F(LinkCheckAtStart, AsksEachRootOnce) {
   os.PutFile("C:\\Tools\\here.exe", "MZ");
   const std::string data = Path("Data\\");
   std::vector<formats::TreeNodeData> roots;
-  auto add = [&](const std::string& name, const std::string& target) {
-    formats::TreeNodeData n;
-    n.text = name;
-    n.data1 = "ProgLink";
-    n.data2 = target;
-    n.checkboxType = 1;
-    n.checked = true;
-    os.PutFile(data + name + ".lnk", "shortcut");
-    roots.push_back(n);
-  };
+  auto add = [&](const std::string& name, const std::string& target) { roots.push_back(CheckedLink(*this, name, target)); };
   for (int i = 0; i < 5; ++i) {
     add("S" + std::to_string(i), "\\\\server\\apps\\s" + std::to_string(i) + ".exe");
     add("E" + std::to_string(i), "E:\\Unplugged\\e" + std::to_string(i) + ".exe");
