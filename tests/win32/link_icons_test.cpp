@@ -220,6 +220,21 @@ std::vector<std::wstring> LeftWarmUpShortcuts() {
   return left;
 }
 
+// Each link's slot (24 on) holds the icon the shell gives its shortcut here,
+// arrow and all, in every size.
+void ExpectTheShellsIcons(TMainForm& form, const std::vector<std::wstring>& shortcuts) {
+  for (size_t i = 0; i < shortcuts.size(); ++i) {
+    SCOPED_TRACE(Narrow(shortcuts[i]));
+    const fw::Image* got = form.MenuImages.Get(24 + static_cast<int>(i));
+    ASSERT_NE(got, nullptr);
+    auto expected = win32::ShellSmallIconPixels(shortcuts[i], true);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(got->argb, expected->argb);
+    ASSERT_EQ(got->renditions.size(), expected->renditions.size());
+    for (size_t k = 0; k < got->renditions.size(); ++k) EXPECT_EQ(got->renditions[k].argb, expected->renditions[k].argb);
+  }
+}
+
 // The shell's icons come from a helper process, so its image lists (megabytes,
 // never freed) are not this one's; the helper ends once they have all come.
 // Each icon is the one the shell gives here, arrow and all.
@@ -240,16 +255,7 @@ TEST(LinkIconsOnTheSystem, IconsComeFromAHelperThatEndsOnceTheyHaveCome) {
     }
     ASSERT_FALSE(form.linkIcons.Waiting()) << "the icons did not come in 20 s";
     EXPECT_TRUE(helperSeen) << "no helper process was seen asking the shell";
-    for (size_t i = 0; i < shortcuts.size(); ++i) {
-      SCOPED_TRACE(Narrow(shortcuts[i]));
-      const fw::Image* got = form.MenuImages.Get(24 + static_cast<int>(i));
-      ASSERT_NE(got, nullptr);
-      auto expected = win32::ShellSmallIconPixels(shortcuts[i], true);
-      ASSERT_TRUE(expected.has_value());
-      EXPECT_EQ(got->argb, expected->argb);
-      ASSERT_EQ(got->renditions.size(), expected->renditions.size());
-      for (size_t k = 0; k < got->renditions.size(); ++k) EXPECT_EQ(got->renditions[k].argb, expected->renditions[k].argb);
-    }
+    ExpectTheShellsIcons(form, shortcuts);
     // Ended once nothing is awaited, without waiting for the program's exit.
     const DWORD ended = GetTickCount();
     while (RunningChildren() > 0 && GetTickCount() - ended < 2000) platform.Get().app.Delay(20);
@@ -280,14 +286,7 @@ TEST(LinkIconsOnTheSystem, IconsStillComeWhenTheHelperIsKilledInItsWarmUp) {
     ASSERT_TRUE(KillInWarmUp(helper)) << "the helper was up before it was killed";
     while (form.linkIcons.Waiting() && GetTickCount() - start < 40000) platform.Get().app.Delay(20);
     ASSERT_FALSE(form.linkIcons.Waiting()) << "the icons did not come in 40 s";
-    for (size_t i = 0; i < shortcuts.size(); ++i) {
-      SCOPED_TRACE(Narrow(shortcuts[i]));
-      const fw::Image* got = form.MenuImages.Get(24 + static_cast<int>(i));
-      ASSERT_NE(got, nullptr);
-      auto expected = win32::ShellSmallIconPixels(shortcuts[i], true);
-      ASSERT_TRUE(expected.has_value());
-      EXPECT_EQ(got->argb, expected->argb) << "the icon did not come after the helper was killed";
-    }
+    ExpectTheShellsIcons(form, shortcuts);
     const DWORD ended = GetTickCount();
     while (RunningChildren() > 0 && GetTickCount() - ended < 2000) platform.Get().app.Delay(20);
     EXPECT_EQ(RunningChildren(), 0) << "a helper outlived its work";
