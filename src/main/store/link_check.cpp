@@ -21,8 +21,7 @@ constexpr uint32_t kErrorBalloonMs = 5000;
 TMainForm::Presence TMainForm::PathPresence(const std::string& path) {
   const fw::Os::PathKind kind = os.AskPath(path, LinkChecker::kAskTimeoutMs);
   if (kind == fw::Os::PathKind::NoAnswer) return Presence::OutOfReach;
-  const bool wantsFolder = !path.empty() && path.back() == '\\';
-  if (kind == (wantsFolder ? fw::Os::PathKind::Folder : fw::Os::PathKind::File)) return Presence::Present;
+  if (LinkChecker::Found(path, kind)) return Presence::Present;
   // Not there, or not what it should be: gone only when its drive or share answers.
   const std::string root = base::PathRoot(path);
   if (root.empty() || root == path) return Presence::Missing;

@@ -61,10 +61,8 @@ std::optional<std::vector<LinkChecker::Link>> LinkChecker::Poll(uint32_t now) {
   gone_.emplace();
   for (size_t k = 0; k < asked_.size() && k < kinds->size(); ++k) {
     const Link& link = links_[asked_[k]];
-    const bool wantsFolder = !link.target.empty() && link.target.back() == '\\';
     const fw::Os::PathKind kind = (*kinds)[k];
-    if (kind == fw::Os::PathKind::NoAnswer) continue;
-    if (kind != (wantsFolder ? fw::Os::PathKind::Folder : fw::Os::PathKind::File)) gone_->push_back(link);
+    if (kind != fw::Os::PathKind::NoAnswer && !Found(link.target, kind)) gone_->push_back(link);
   }
   return gone_;
 }

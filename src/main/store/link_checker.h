@@ -23,6 +23,13 @@ class LinkChecker {
   };
   LinkChecker(fw::Os& os, std::vector<Link> links, uint32_t now);
 
+  // The file system's answer finds what the path names: a folder for a path
+  // ending in '\', else a file.
+  static bool Found(const std::string& path, fw::Os::PathKind kind) {
+    const bool wantsFolder = !path.empty() && path.back() == '\\';
+    return kind == (wantsFolder ? fw::Os::PathKind::Folder : fw::Os::PathKind::File);
+  }
+
   // The links found gone, in the order given, once the check is over;
   // nothing is gone when no worker could start.
   std::optional<std::vector<Link>> Poll(uint32_t now);
