@@ -3,11 +3,14 @@
 // The system holds every mouse event until the hook returns and silently drops
 // a hook that is slow, so the callback decides from the key state at hand and
 // asks the options window at most once per gesture press, with a short
-// time-out. Everything else it does is posting.
+// time-out. Everything else it does is posting. A witness of the buttons on
+// the same thread puts the hook back when the system has dropped it.
 #include <windows.h>
+#include <wtsapi32.h>
 
 #include "clicktap/clicktap.h"
 #include "clicktap/gesture.h"
+#include "clicktap/hook_health.h"
 #include "clicktap/options_window.h"
 #include "framework/win32/handles.h"
 
@@ -23,12 +26,70 @@ SRWLOCK g_lock = SRWLOCK_INIT;
 HANDLE g_thread = nullptr;
 DWORD g_threadId = 0;
 
+LRESULT CALLBACK LowLevelMouseProc(int code, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK WitnessProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void CALLBACK DesktopSwitched(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD);
+void CALLBACK OptionsWindowAnswered(HWND, UINT, ULONG_PTR, LRESULT);
+
+constexpr wchar_t kWitnessClass[] = L"Stavlo.HookWitness";
+constexpr UINT kDropHookNow = WM_APP + 1;
+constexpr UINT_PTR kHealthTimer = 1;
+// A question left unanswered this long is taken as lost (its window died).
+constexpr DWORD kGiveUpWaitingMs = 2000;
+
+int EnvironmentNumber(const wchar_t* name) {
+  wchar_t value[16] = {};
+  const DWORD n = GetEnvironmentVariableW(name, value, 16);
+  return n > 0 && n < 16 ? _wtoi(value) : 0;
+}
+
+// Everything the hook thread owns: the hook, the options window it reports to,
+// and a hidden window of its own that witnesses the buttons through raw input
+// and hears of resume, unlock and desktop switches, after which the system may
+// have dropped the hook without a word.
 class HookState {
  public:
   explicit HookState(DWORD uiThread) : options_(uiThread) {
     wantsMessage_ = RegisterWindowMessageW(clicktap::kWantsGestureMessageW);
+    reinstalledMessage_ = RegisterWindowMessageW(clicktap::kHookReinstalledMessageW);
     for (int i = 0; i < clicktap::kGestureCount; ++i)
       gestureMessages_[i] = RegisterWindowMessageW(clicktap::kGestureMessages[i].wideName);
+    dropAfter_ = EnvironmentNumber(clicktap::kDropHookAfterVariableW);
+  }
+  ~HookState() {
+    if (desktopHook_) UnhookWinEvent(desktopHook_);
+    if (witness_) {
+      RAWINPUTDEVICE mouse{0x01, 0x02, RIDEV_REMOVE, nullptr};
+      RegisterRawInputDevices(&mouse, 1, sizeof mouse);
+      WTSUnRegisterSessionNotification(witness_);
+      DestroyWindow(witness_);
+    }
+    if (hook_) UnhookWindowsHookEx(hook_);
+  }
+  HookState(const HookState&) = delete;
+  HookState& operator=(const HookState&) = delete;
+
+  bool Install() {
+    hook_ = SetWindowsHookExW(WH_MOUSE_LL, LowLevelMouseProc, g_module, 0);
+    return hook_ != nullptr;
+  }
+
+  // Without a witness the hook works as before, only without healing.
+  void StartWitness() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = WitnessProc;
+    wc.hInstance = g_module;
+    wc.lpszClassName = kWitnessClass;
+    RegisterClassW(&wc);  // fails harmlessly when already there
+    // Top-level, never shown: power broadcasts do not reach message-only windows.
+    witness_ = CreateWindowExW(WS_EX_TOOLWINDOW, kWitnessClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                               g_module, nullptr);
+    if (!witness_) return;
+    RAWINPUTDEVICE mouse{0x01, 0x02, RIDEV_INPUTSINK, witness_};
+    RegisterRawInputDevices(&mouse, 1, sizeof mouse);
+    WTSRegisterSessionNotification(witness_, NOTIFY_FOR_THIS_SESSION);
+    desktopHook_ = SetWinEventHook(EVENT_SYSTEM_DESKTOPSWITCH, EVENT_SYSTEM_DESKTOPSWITCH, nullptr,
+                                   DesktopSwitched, 0, 0, WINEVENT_OUTOFCONTEXT);
   }
 
   // True when the event is to be kept from the window under the pointer.
@@ -36,6 +97,9 @@ class HookState {
     Button button;
     bool down;
     if (!Classify(message, info, button, down)) return false;
+    health_.HookSaw(button, down, info.time);
+    // The program's own synthetic input is marked and never a gesture.
+    if (info.dwExtraInfo == clicktap::kSyntheticInputTag) return false;
     if (down) {
       return pairing_.OnDown(button, CurrentKeys(), [this](Gesture g) { return Wants(g); });
     }
@@ -44,8 +108,50 @@ class HookState {
       if (HWND w = options_.Get())
         PostMessageW(w, gestureMessages_[clicktap::GestureIndex(*release.report)], 0, 0);
     }
+    if (release.swallow && dropAfter_ > 0 && --dropAfter_ == 0) PostMessageW(witness_, kDropHookNow, 0, 0);
     return release.swallow;
   }
+
+  LRESULT OnWitness(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+      case WM_INPUT:
+        OnRawInput(reinterpret_cast<HRAWINPUT>(lParam));
+        break;  // DefWindowProc cleans up after WM_INPUT
+      case WM_TIMER:
+        if (wParam == kHealthTimer) {
+          KillTimer(hwnd, kHealthTimer);
+          if (health_.Lost(GetTickCount())) Reinstall();
+          ArmHealthTimer();
+        }
+        return 0;
+      case WM_POWERBROADCAST:
+        if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) Reinstall();
+        return TRUE;
+      case WM_WTSSESSION_CHANGE:
+        if (wParam == WTS_SESSION_UNLOCK || wParam == WTS_CONSOLE_CONNECT || wParam == WTS_REMOTE_CONNECT)
+          Reinstall();
+        return 0;
+      case kDropHookNow:
+        // As the system does it: gone, and nobody told.
+        if (hook_) UnhookWindowsHookEx(hook_);
+        hook_ = nullptr;
+        return 0;
+      default:
+        break;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+
+  void Reinstall() {
+    if (hook_) UnhookWindowsHookEx(hook_);  // fails harmlessly when the system removed it
+    Install();  // on failure the next missed click tries again
+    pairing_.Reset();
+    health_.Reinstalled();
+    if (HWND w = options_.Get())
+      PostMessageW(w, reinstalledMessage_, static_cast<WPARAM>(health_.reinstalls()), 0);
+  }
+
+  void OptionsWindowAnsweredAgain() { waitingSince_ = 0; }
 
  private:
   static bool Classify(WPARAM message, const MSLLHOOKSTRUCT& info, Button& button, bool& down) {
@@ -66,6 +172,36 @@ class HookState {
     }
   }
 
+  void OnRawInput(HRAWINPUT input) {
+    RAWINPUT raw{};
+    UINT size = sizeof raw;
+    if (GetRawInputData(input, RID_INPUT, &raw, &size, sizeof(RAWINPUTHEADER)) == static_cast<UINT>(-1) ||
+        raw.header.dwType != RIM_TYPEMOUSE)
+      return;
+    struct Flag {
+      USHORT flag;
+      Button button;
+      bool down;
+    };
+    static constexpr Flag kFlags[] = {
+        {RI_MOUSE_LEFT_BUTTON_DOWN, Button::Left, true},   {RI_MOUSE_LEFT_BUTTON_UP, Button::Left, false},
+        {RI_MOUSE_MIDDLE_BUTTON_DOWN, Button::Middle, true}, {RI_MOUSE_MIDDLE_BUTTON_UP, Button::Middle, false},
+        {RI_MOUSE_RIGHT_BUTTON_DOWN, Button::Right, true}, {RI_MOUSE_RIGHT_BUTTON_UP, Button::Right, false},
+        {RI_MOUSE_BUTTON_4_DOWN, Button::X1, true},        {RI_MOUSE_BUTTON_4_UP, Button::X1, false},
+        {RI_MOUSE_BUTTON_5_DOWN, Button::X2, true},        {RI_MOUSE_BUTTON_5_UP, Button::X2, false},
+    };
+    const USHORT flags = raw.data.mouse.usButtonFlags;
+    const DWORD time = static_cast<DWORD>(GetMessageTime());  // the event's, as the hook gets it
+    for (const Flag& f : kFlags)
+      if (flags & f.flag) health_.WitnessSaw(f.button, f.down, time);
+    ArmHealthTimer();
+  }
+
+  // One-shot, and only while an edge waits for the hook: never a blind timer.
+  void ArmHealthTimer() {
+    if (const auto in = health_.NextCheckIn(GetTickCount())) SetTimer(witness_, kHealthTimer, *in, nullptr);
+  }
+
   static clicktap::Modifiers CurrentKeys() {
     auto held = [](int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; };
     clicktap::Modifiers keys;
@@ -80,38 +216,61 @@ class HookState {
   bool Wants(Gesture g) {
     HWND w = options_.Get();
     if (!w) return false;
+    // The window has not answered the last question yet (a modal loop that
+    // does not pump, a stall): waiting again would only hold up the mouse.
+    if (waitingSince_ && GetTickCount() - waitingSince_ < kGiveUpWaitingMs) return false;
     DWORD_PTR answer = 0;
     const LRESULT answered =
         SendMessageTimeoutW(w, wantsMessage_, static_cast<WPARAM>(clicktap::GestureIndex(g)), 0,
                             SMTO_ABORTIFHUNG | SMTO_BLOCK, clicktap::kWantsGestureTimeoutMs, &answer);
-    return answered != 0 && answer == 1;
+    if (answered) return answer == 1;
+    waitingSince_ = GetTickCount() | 1;  // never 0, which means "not waiting"
+    SendMessageCallbackW(w, WM_NULL, 0, 0, OptionsWindowAnswered, 0);
+    return false;
   }
 
+  HHOOK hook_ = nullptr;
+  HWND witness_ = nullptr;
+  HWINEVENTHOOK desktopHook_ = nullptr;
   clicktap::OptionsWindowCache options_;
   clicktap::ClickPairing pairing_;
+  clicktap::HookHealth health_;
+  DWORD waitingSince_ = 0;
+  int dropAfter_ = 0;
   UINT wantsMessage_ = 0;
+  UINT reinstalledMessage_ = 0;
   UINT gestureMessages_[clicktap::kGestureCount] = {};
 };
 
-// Touched by the hook thread only: the callback runs on the thread that
-// installed the hook.
+// Touched by the hook thread only: the callbacks below all run on the thread
+// that installed the hook and made the witness window.
 HookState* g_state = nullptr;
 
 LRESULT CALLBACK LowLevelMouseProc(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && g_state) {
     const auto& info = *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
-    // The program's own synthetic input is marked and never a gesture.
-    if (info.dwExtraInfo != clicktap::kSyntheticInputTag) {
-      bool swallow = false;
-      try {
-        swallow = g_state->OnMouse(wParam, info);
-      } catch (...) {
-        swallow = false;  // a click is never lost to our failure
-      }
-      if (swallow) return 1;
+    bool swallow = false;
+    try {
+      swallow = g_state->OnMouse(wParam, info);
+    } catch (...) {
+      swallow = false;  // a click is never lost to our failure
     }
+    if (swallow) return 1;
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK WitnessProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (g_state) return g_state->OnWitness(hwnd, msg, wParam, lParam);
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+void CALLBACK DesktopSwitched(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {
+  if (g_state) g_state->Reinstall();
+}
+
+void CALLBACK OptionsWindowAnswered(HWND, UINT, ULONG_PTR, LRESULT) {
+  if (g_state) g_state->OptionsWindowAnsweredAgain();
 }
 
 struct StartInfo {
@@ -129,15 +288,16 @@ DWORD WINAPI HookThreadProc(void* param) {
     // Create the queue now, so SetHook(0) can post the quit at any time.
     PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
     g_state = &state;
-    HHOOK hook = SetWindowsHookExW(WH_MOUSE_LL, LowLevelMouseProc, g_module, 0);
-    start->hooked = hook != nullptr;
+    const bool hooked = state.Install();
+    // Watching from the first click SetHook's caller may make.
+    if (hooked) state.StartWitness();
+    start->hooked = hooked;
     SetEvent(start->ready);  // start belongs to SetHook from here on
-    if (hook) {
+    if (hooked) {
       while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
       }
-      UnhookWindowsHookEx(hook);
       exitCode = 0;
     }
     g_state = nullptr;

@@ -55,7 +55,20 @@ static_assert(RowsInGestureOrder(), "kGestureMessages is indexed by Gesture");
 // within kWantsGestureTimeoutMs, lets the click through.
 inline constexpr char kWantsGestureMessage[] = "Stavlo.WantsGesture";
 inline constexpr wchar_t kWantsGestureMessageW[] = L"Stavlo.WantsGesture";
-inline constexpr unsigned kWantsGestureTimeoutMs = 50;
+// Short: the system holds all mouse input while the hook waits. Once a question
+// went unanswered the hook asks no more, and waits for nothing, until the
+// window answers again.
+inline constexpr unsigned kWantsGestureTimeoutMs = 8;
+
+// Posted by the hook to the options window each time it installed itself
+// again after the system had dropped it; wParam is the count since SetHook(1).
+inline constexpr char kHookReinstalledMessage[] = "Stavlo.HookReinstalled";
+inline constexpr wchar_t kHookReinstalledMessageW[] = L"Stavlo.HookReinstalled";
+
+// For tests: the environment variable that makes the hook drop itself silently,
+// as the system does, right after the program took this many gestures (each
+// one whose click the hook kept from the window), read by SetHook(1).
+inline constexpr wchar_t kDropHookAfterVariableW[] = L"STAVLO_DROP_HOOK_AFTER";
 
 // Posted by stavlo.dll's window picker after its WM_COPYDATA texts ("&1" +
 // title per window picked).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,7 @@ struct Recorder {
   std::vector<std::string> target;   // button messages of the window under the pointer
   int answer = 0;
   UINT wantsMessage = 0;
+  UINT reinstalledMessage = 0;
   UINT gestureMessages[clicktap::kGestureCount] = {};
 };
 Recorder* g_recorder = nullptr;
@@ -126,6 +128,10 @@ LRESULT CALLBACK OptionsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         return 1;
       }
       return g_recorder->answer;
+    }
+    if (msg == g_recorder->reinstalledMessage && msg != 0) {
+      g_recorder->program.push_back("reinstalled:" + std::to_string(wParam));
+      return 0;
     }
     for (int i = 0; i < clicktap::kGestureCount; ++i)
       if (msg == g_recorder->gestureMessages[i] && msg != 0) {
@@ -190,6 +196,7 @@ class ClickTapGestures : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(tap_.setHook()) << "CLICKTAP.DLL not found (set STAVLO_DIST_DIR)";
     recorder_.wantsMessage = RegisterWindowMessageW(clicktap::kWantsGestureMessageW);
+    recorder_.reinstalledMessage = RegisterWindowMessageW(clicktap::kHookReinstalledMessageW);
     for (int i = 0; i < clicktap::kGestureCount; ++i)
       recorder_.gestureMessages[i] = RegisterWindowMessageW(clicktap::kGestureMessages[i].wideName);
     g_recorder = &recorder_;
@@ -313,6 +320,170 @@ TEST_F(ClickTapGestures, OptionsWindowIsFoundAgainAfterItWasRecreated) {
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(Join(recorder_.program), "ask:0 MIDMOUSE");
   EXPECT_EQ(Join(recorder_.target), "");
+}
+
+// The switch the tests use to make the hook drop itself, silently, as the
+// system drops a slow hook; set for one test only.
+class DropHookAfter {
+ public:
+  explicit DropHookAfter(int edges) {
+    SetEnvironmentVariableW(clicktap::kDropHookAfterVariableW, std::to_wstring(edges).c_str());
+  }
+  ~DropHookAfter() { SetEnvironmentVariableW(clicktap::kDropHookAfterVariableW, nullptr); }
+};
+
+TEST_F(ClickTapGestures, AHookTheSystemDroppedIsBackAfterOneClick) {
+  tap_.setHook()(0);
+  {
+    DropHookAfter drop(1);  // gone right after the first gesture it kept
+    tap_.setHook()(1);
+  }
+  recorder_.answer = 1;
+  std::vector<INPUT> gesture = {Mouse(MOUSEEVENTF_MIDDLEDOWN), Mouse(MOUSEEVENTF_MIDDLEUP)};
+  PlaceAt(gesture, {140, 140});
+  ASSERT_EQ(SendInput(2, gesture.data(), sizeof(INPUT)), 2u);
+  ASSERT_TRUE(PumpUntil(3000, [this] { return recorder_.program.size() == 2; }));
+  EXPECT_EQ(Join(recorder_.program), "ask:0 MIDMOUSE") << "before the loss";
+  PumpUntil(100, [] { return false; });
+
+  // The first click after the loss: the hook never sees it, the window under
+  // the pointer gets it, and the witness brings the hook back within the grace.
+  recorder_.program.clear();
+  recorder_.target.clear();
+  const DWORD sent = GetTickCount();
+  ASSERT_EQ(SendInput(2, gesture.data(), sizeof(INPUT)), 2u);
+  ASSERT_TRUE(PumpUntil(3000, [this] { return !recorder_.program.empty(); }))
+      << "the hook was not installed again";
+  const DWORD took = GetTickCount() - sent;
+  EXPECT_EQ(Join(recorder_.program), "reinstalled:1");
+  EXPECT_EQ(Join(recorder_.target), "mdown mup") << "a click the hook missed reaches its window unchanged";
+  EXPECT_LE(took, 1500u) << "re-installed " << took << " ms after the click";
+
+  // The next gesture works, and a healthy hook is never installed again.
+  for (int i = 0; i < 10; ++i) {
+    Play({Mouse(MOUSEEVENTF_MIDDLEDOWN), Mouse(MOUSEEVENTF_MIDDLEUP)}, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Join(recorder_.program), "ask:0 MIDMOUSE");
+    EXPECT_EQ(Join(recorder_.target), "");
+  }
+  PumpUntil(800, [] { return false; });
+  EXPECT_EQ(Join(recorder_.program), "ask:0 MIDMOUSE") << "re-installed with a healthy hook";
+}
+
+// --- How long the system's mouse input waits for the hook ---------------------
+
+// An options window on a thread of its own, which the test can stall as a
+// busy user-interface thread stalls. It answers every question with yes.
+class UiThread {
+ public:
+  explicit UiThread(SetHookFn setHook) : setHook_(setHook) {
+    ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    WaitForSingleObject(ready_, 5000);
+  }
+  ~UiThread() {
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    WaitForSingleObject(thread_, 10000);
+    CloseHandle(thread_);
+    CloseHandle(ready_);
+  }
+  UiThread(const UiThread&) = delete;
+  UiThread& operator=(const UiThread&) = delete;
+
+  bool ok() const { return window_ != nullptr; }
+  void Stall(DWORD ms) { PostMessageW(window_, kStall, ms, 0); }
+
+ private:
+  static constexpr UINT kStall = WM_APP + 7;
+
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    static const UINT wants = RegisterWindowMessageW(clicktap::kWantsGestureMessageW);
+    if (msg == wants) return 1;
+    if (msg == kStall) {
+      Sleep(static_cast<DWORD>(wParam));
+      return 0;
+    }
+    if (msg == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+
+  static DWORD WINAPI Run(void* param) {
+    auto* self = static_cast<UiThread*>(param);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = clicktap::kOptionsWindowClassW;
+    RegisterClassW(&wc);
+    self->window_ = CreateWindowExW(0, clicktap::kOptionsWindowClassW, L"Stavlo", WS_OVERLAPPEDWINDOW, 0, 0,
+                                    200, 100, nullptr, nullptr, wc.hInstance, nullptr);
+    self->setHook_(1);  // this thread is the program's user-interface thread
+    SetEvent(self->ready_);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    self->setHook_(0);
+    UnregisterClassW(clicktap::kOptionsWindowClassW, wc.hInstance);
+    return 0;
+  }
+
+  SetHookFn setHook_;
+  HANDLE ready_ = nullptr;
+  HANDLE thread_ = nullptr;
+  HWND window_ = nullptr;
+};
+
+// Under Wine SendInput returns once every low-level hook has returned, so its
+// time is the time the system's input waited for ours.
+struct HookTimes {
+  std::vector<double> ms;
+  double Percentile(double p) {
+    std::sort(ms.begin(), ms.end());
+    return ms[std::min(ms.size() - 1, static_cast<size_t>(p * static_cast<double>(ms.size())))];
+  }
+};
+
+void TimeGestures(HookTimes& times, int clicks) {
+  LARGE_INTEGER freq, a, b;
+  QueryPerformanceFrequency(&freq);
+  for (int i = 0; i < clicks; ++i) {
+    std::vector<INPUT> click = {Mouse(MOUSEEVENTF_MIDDLEDOWN), Mouse(MOUSEEVENTF_MIDDLEUP)};
+    PlaceAt(click, {300 + i % 50, 300});
+    for (INPUT& in : click) {
+      QueryPerformanceCounter(&a);
+      SendInput(1, &in, sizeof(INPUT));
+      QueryPerformanceCounter(&b);
+      times.ms.push_back(static_cast<double>(b.QuadPart - a.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart));
+    }
+    Sleep(10);
+  }
+}
+
+TEST(ClickTapTiming, TheHookNeverHoldsTheMouseLongWhateverTheUserInterfaceThreadDoes) {
+  ClickTap tap;
+  ASSERT_TRUE(tap.setHook()) << "CLICKTAP.DLL not found (set STAVLO_DIST_DIR)";
+  UiThread ui(tap.setHook());
+  ASSERT_TRUE(ui.ok());
+  Sleep(100);
+
+  // A second round only when the first missed: the two cores of a test
+  // machine are often busy with something else for a few milliseconds.
+  double idle99 = 0, stalled99 = 0;
+  for (int round = 1; round <= 2; ++round) {
+    HookTimes idle;
+    TimeGestures(idle, 100);
+    ui.Stall(5000);
+    Sleep(50);
+    HookTimes stalled;
+    TimeGestures(stalled, 150);  // about 4 s of gestures into the stall
+    idle99 = idle.Percentile(0.99), stalled99 = stalled.Percentile(0.99);
+    std::printf("round %d: hook time, idle user-interface thread: p50 %.2f ms, p99 %.2f ms\n", round,
+                idle.Percentile(0.5), idle99);
+    std::printf("round %d: hook time, stalled user-interface thread: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                round, stalled.Percentile(0.5), stalled99, stalled.ms.back());
+    if (idle99 <= 10.0 && stalled99 <= 10.0) break;
+    Sleep(1500);  // the stall ends
+  }
+  EXPECT_LE(idle99, 10.0);
+  EXPECT_LE(stalled99, 10.0);
 }
 
 }  // namespace
