@@ -2,6 +2,7 @@
 // folder as the program loads it, and driven with SendInput.
 #include <windows.h>
 #include <tlhelp32.h>
+#include <wtsapi32.h>
 
 #include <gtest/gtest.h>
 
@@ -368,6 +369,51 @@ TEST_F(ClickTapGestures, AHookTheSystemDroppedIsBackAfterOneClick) {
   }
   PumpUntil(800, [] { return false; });
   EXPECT_EQ(Join(recorder_.program), "ask:0 MIDMOUSE") << "re-installed with a healthy hook";
+}
+
+TEST_F(ClickTapGestures, ResumeAndUnlockPutTheHookBackAndNothingElseDoes) {
+  // The hook thread's own window hears what the system broadcasts.
+  HWND witness = nullptr;
+  struct Find {
+    static BOOL CALLBACK Each(HWND hwnd, LPARAM lParam) {
+      wchar_t cls[64] = {};
+      DWORD pid = 0;
+      GetWindowThreadProcessId(hwnd, &pid);
+      if (pid == GetCurrentProcessId() && GetClassNameW(hwnd, cls, 64) && lstrcmpW(cls, L"Stavlo.HookWitness") == 0)
+        *reinterpret_cast<HWND*>(lParam) = hwnd;
+      return TRUE;
+    }
+  };
+  EnumWindows(Find::Each, reinterpret_cast<LPARAM>(&witness));
+  ASSERT_TRUE(witness) << "no witness window on the hook thread";
+
+  struct Row {
+    const char* what;
+    UINT msg;
+    WPARAM wParam;
+    bool reinstalls;
+  } const rows[] = {
+      {"resume after sleep (automatic)", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, true},
+      {"resume after sleep (by the user)", WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, true},
+      {"going to sleep", WM_POWERBROADCAST, PBT_APMSUSPEND, false},
+      {"session unlocked", WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, true},
+      {"session locked", WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, false},
+      {"a display change", WM_DISPLAYCHANGE, 32, false},
+  };
+  int count = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    recorder_.program.clear();
+    SendMessageW(witness, row.msg, row.wParam, 0);
+    PumpUntil(300, [this] { return !recorder_.program.empty(); });
+    if (row.reinstalls) ++count;
+    EXPECT_EQ(Join(recorder_.program), row.reinstalls ? "reinstalled:" + std::to_string(count) : "");
+    // Whatever happened, gestures still work.
+    Play({Mouse(MOUSEEVENTF_MIDDLEDOWN), Mouse(MOUSEEVENTF_MIDDLEUP)}, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Join(recorder_.program), "ask:0 MIDMOUSE");
+    EXPECT_EQ(Join(recorder_.target), "");
+  }
 }
 
 // --- How long the system's mouse input waits for the hook ---------------------

@@ -661,6 +661,17 @@ TEST_F(OsWindows, TitleClassProcessAndMessages) {
   const std::string suffix = "win32_tests.exe";
   EXPECT_TRUE(lower.size() >= suffix.size() && lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0)
       << exe;
+  // Asked again on every gesture press while the hook waits: the same name,
+  // without walking every process again.
+  LARGE_INTEGER freq, before, after;
+  QueryPerformanceFrequency(&freq);
+  QueryPerformanceCounter(&before);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(os.WindowExeName(w), exe);
+  QueryPerformanceCounter(&after);
+  const double eachMs = static_cast<double>(after.QuadPart - before.QuadPart) * 1000.0 /
+                        static_cast<double>(freq.QuadPart) / 100;
+  std::printf("[ wine ] naming it again: %.3f ms\n", eachMs);
+  EXPECT_LT(eachMs, 2.0);
 
   EXPECT_FALSE(os.IsWindowVisible(w));
   ShowWindow(hwnd, SW_SHOW);

@@ -4,7 +4,6 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <objbase.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +24,7 @@
 #include "framework/win32/dpi.h"
 #include "framework/win32/icon_pixels.h"
 #include "framework/win32/images.h"
+#include "framework/win32/process_names.h"
 #include "framework/win32/shell_icons.h"
 #include "framework/win32/system_library.h"
 #include "framework/win32/win32_application.h"
@@ -580,17 +580,7 @@ class Win32Os : public fw::Os {
     DWORD pid = 0;
     // No window, no process: pid 0 would match the idle process's entry.
     if (!GetWindowThreadProcessId(Hwnd(window), &pid) || pid == 0) return {};
-    KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot) return {};
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
-      if (entry.th32ProcessID == pid) {
-        entry.szExeFile[ARRAYSIZE(entry.szExeFile) - 1] = L'\0';
-        return Narrow(entry.szExeFile);
-      }
-    }
-    return {};
+    return processNames_.Of(pid);
   }
 
   void PostToWindow(fw::WindowRef window, uint32_t msg, uintptr_t wParam, intptr_t lParam) override {
@@ -771,6 +761,7 @@ class Win32Os : public fw::Os {
 
  private:
   SetHookFunction setHook_;
+  ProcessNames processNames_;
   KernelHandle instanceMutex_;
 };
 
