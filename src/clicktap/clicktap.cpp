@@ -63,6 +63,8 @@ class HookState {
       RegisterRawInputDevices(&mouse, 1, sizeof mouse);
       WTSUnRegisterSessionNotification(witness_);
       DestroyWindow(witness_);
+      // The class points into this library, which may be unloaded and loaded elsewhere.
+      UnregisterClassW(kWitnessClass, g_module);
     }
     if (hook_) UnhookWindowsHookEx(hook_);
   }
