@@ -37,6 +37,10 @@ constexpr UINT_PTR kHealthTimer = 1;
 // A question left unanswered this long is taken as lost (its window died).
 constexpr DWORD kGiveUpWaitingMs = 2000;
 
+// The thread lives as long as the program and needs little; the program's
+// default stack (2 MB, and Wine commits all of it) would be most of its memory.
+constexpr SIZE_T kHookThreadStack = 128 * 1024;
+
 int EnvironmentNumber(const wchar_t* name) {
   wchar_t value[16] = {};
   const DWORD n = GetEnvironmentVariableW(name, value, 16);
@@ -339,7 +343,8 @@ void StartLocked() {
   start.uiThread = GetCurrentThreadId();
   start.ready = ready.Get();
   DWORD id = 0;
-  win32::KernelHandle thread(CreateThread(nullptr, 0, HookThreadProc, &start, 0, &id));
+  win32::KernelHandle thread(
+      CreateThread(nullptr, kHookThreadStack, HookThreadProc, &start, STACK_SIZE_PARAM_IS_A_RESERVATION, &id));
   if (!thread) return;
   self.Release();
   HANDLE waitFor[2] = {ready.Get(), thread.Get()};

@@ -1,5 +1,6 @@
-// Start-up of the real program with 0 and with 1,000 links, a menu rebuild
-// and one real pop-up of the launch menu, timed under the system.
+// Start-up of the real program with 0 and with 1,000 links, a menu rebuild,
+// one real pop-up of the launch menu, and the options window (show, pages,
+// OK) with 20 and with 1,000 links, timed under the system.
 //
 // Without arguments: makes two program folders under %TEMP%, a copy of this
 // program in each, runs the copies (which time themselves) and prints what
@@ -30,6 +31,7 @@ using win32::Narrow;
 using win32::Wide;
 
 constexpr int kLinks = 1000;
+constexpr int kFewLinks = 20;
 constexpr int kRounds = 3;         // program runs per folder
 constexpr int kRebuildRepeats = 10;
 
@@ -112,6 +114,38 @@ LONG WINAPI TellCrash(EXCEPTION_POINTERS* e) {
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
+// Handles what is queued, paints included: the user sees the result then.
+void HandleQueued() {
+  for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// The options window as a user meets it: shown from the tray, every page
+// chosen in its tree in turn, then OK (which saves and hides it).
+void OptionsWindowFigures(TMainForm& form, std::map<std::string, double>& r) {
+  double t = Now();
+  form.ShowOptionsWindow();
+  HandleQueued();
+  r["options_show_ms"] = Now() - t;
+  const int pages = form.OptionsTree.Items().Count();
+  t = Now();
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < pages; ++i) {
+      form.OptionsTree.ClickFromUser(&form.OptionsTree.Items().Item(i));
+      HandleQueued();
+    }
+  }
+  r["options_page_ms"] = (Now() - t) / (2 * pages);
+  form.OptionsTree.ClickFromUser(&form.OptionsTree.Items().Item(0));
+  HandleQueued();
+  t = Now();
+  form.OKBtn.Click();
+  HandleQueued();
+  r["options_ok_ms"] = Now() - t;
+}
+
 int Measure(const std::wstring& resultFile) {
   SetUnhandledExceptionFilter(&TellCrash);
   std::map<std::string, double> r;
@@ -142,6 +176,7 @@ int Measure(const std::wstring& resultFile) {
   };
   r["links"] = static_cast<double>(linkNodes().size());
   if (r["links"] == 0) return Report(r, resultFile);
+  OptionsWindowFigures(form, r);
 
   t = Now();
   form.RebuildMenu();
@@ -308,16 +343,18 @@ int Drive() {
   }
 
   int status = 1;
-  ProgramFolder empty, full;
+  ProgramFolder empty, few, full;
   const bench::LinksFile none = bench::MakeLinks(0, 0, targets);
+  const bench::LinksFile twenty = bench::MakeLinks(kFewLinks, SIZE_MAX, targets);
   const bench::LinksFile links = bench::MakeLinks(kLinks, SIZE_MAX, targets);
-  if (!MakeProgramFolder(base + L"links-0\\", none, empty) || !MakeProgramFolder(base + L"links-1000\\", links, full)) {
+  if (!MakeProgramFolder(base + L"links-0\\", none, empty) || !MakeProgramFolder(base + L"links-20\\", twenty, few) ||
+      !MakeProgramFolder(base + L"links-1000\\", links, full)) {
     std::fprintf(stderr, "cannot make the program folders under %s\n", Narrow(base).c_str());
   } else {
-    std::map<std::string, std::vector<double>> r0, r1;
+    std::map<std::string, std::vector<double>> r0, r20, r1;
     bool ok = true;
     for (int round = 0; round < kRounds && ok; ++round) {
-      for (auto [folder, into] : {std::pair{&empty, &r0}, std::pair{&full, &r1}}) {
+      for (auto [folder, into] : {std::pair{&empty, &r0}, std::pair{&few, &r20}, std::pair{&full, &r1}}) {
         auto r = RunTimed(*folder);
         ok = ok && !r.empty();
         for (const auto& [key, value] : r) (*into)[key].push_back(value);
@@ -355,6 +392,13 @@ int Drive() {
       row("  FileExists(target)", r1["each_target_exists_us"], "us/link");
       row("  TMainForm::ExeKind(target)", r1["each_target_kind_us"], "us/link");
       row("  LinksTree.NodesChanged (tree control refill)", r1["tree_refill_ms"]);
+      std::printf("  the options window, %d links | %d links | ratio:\n", kFewLinks, kLinks);
+      for (auto [key, what] : {std::pair{"options_show_ms", "show it"}, std::pair{"options_page_ms", "choose a page"},
+                               std::pair{"options_ok_ms", "OK"}}) {
+        const double few = Median(r20[key]), many = Median(r1[key]);
+        std::printf("    %-44s %9s ms %9s ms %6.2fx\n", what, Ms(few).c_str(), Ms(many).c_str(),
+                    few > 0 ? many / few : 0.0);
+      }
       std::printf("  top-level menu items: %d; start-up left %d messages\n",
                   static_cast<int>(r1["menu_top_items"].at(0)), static_cast<int>(r1["pending_messages"].at(0)));
       status = 0;

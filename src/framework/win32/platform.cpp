@@ -86,6 +86,10 @@ std::optional<std::pair<std::wstring, DWORD>> QueryStringValue(HKEY key, const w
 
 // A question about a path that outlives a late answer: the asking thread and
 // the one that asks the file system each hold it.
+// The question threads only wait on the file system; the program's default
+// stack (2 MB, and Wine commits all of it) would be most of their memory.
+constexpr SIZE_T kQuestionStack = 128 * 1024;
+
 struct PathQuestion {
   std::wstring path;
   std::atomic<DWORD> attributes{INVALID_FILE_ATTRIBUTES};
@@ -141,7 +145,8 @@ DWORD WINAPI PathBatchThread(void* held) {
       auto question = std::make_shared<PathQuestion>();
       question->path = batch.paths[next];
       auto* forThread = new std::shared_ptr<PathQuestion>(question);
-      KernelHandle thread(CreateThread(nullptr, 0, &AskPathThread, forThread, 0, nullptr));
+      KernelHandle thread(CreateThread(nullptr, kQuestionStack, &AskPathThread, forThread,
+                                       STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
       if (!thread) {
         delete forThread;
         batch.kinds[next++] = fw::Os::PathKind::NoAnswer;
@@ -448,7 +453,8 @@ class Win32Os : public fw::Os {
     auto question = std::make_shared<PathQuestion>();
     question->path = Wide(path);
     auto* held = new std::shared_ptr<PathQuestion>(question);
-    KernelHandle thread(CreateThread(nullptr, 0, &AskPathThread, held, 0, nullptr));
+    KernelHandle thread(
+        CreateThread(nullptr, kQuestionStack, &AskPathThread, held, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
     if (!thread) {
       delete held;
       return PathKind::NoAnswer;
@@ -465,7 +471,8 @@ class Win32Os : public fw::Os {
     batch->sideBySide = static_cast<size_t>(std::max(1, sideBySide));
     batch->kinds.assign(paths.size(), PathKind::NoAnswer);
     auto* held = new std::shared_ptr<PathBatch>(batch);
-    KernelHandle thread(CreateThread(nullptr, 0, &PathBatchThread, held, 0, nullptr));
+    KernelHandle thread(
+        CreateThread(nullptr, kQuestionStack, &PathBatchThread, held, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
     if (!thread) {
       delete held;
       return nullptr;
