@@ -130,16 +130,47 @@ void UpdateSystemImageList(HIMAGELIST list, const fw::ImageList& images, uint64_
   }
 }
 
-void FillSystemImageList(HIMAGELIST list, const fw::ImageList& images, int size) {
-  ImageList_RemoveAll(list);
-  for (int i = 0; i < images.Count(); ++i) {
-    // The list copies the icon.
-    Icon icon = ListIcon(*images.Get(i), size);
-    if (ImageList_AddIcon(list, icon.Get()) < 0) {
-      Icon blank = MakeIcon(fw::Image{});
-      ImageList_AddIcon(list, blank.Get());
+// The pixels the list shows for one image at `size`: its rendition of that
+// size, or its 16 pixels centred (never stretched).
+void ListPixels(const fw::Image& image, int size, uint32_t* strip, int stripWidth) {
+  const fw::Image::Rendition* rendition = size == fw::Image::kSize ? nullptr : image.RenditionOf(size);
+  const int at = rendition || size < fw::Image::kSize ? 0 : (size - fw::Image::kSize) / 2;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      uint32_t px = 0;
+      if (rendition)
+        px = rendition->argb[static_cast<size_t>(y) * size + x];
+      else if (x >= at && y >= at && x - at < fw::Image::kSize && y - at < fw::Image::kSize)
+        px = image.At(x - at, y - at);
+      strip[static_cast<size_t>(y) * stripWidth + x] = px;
     }
   }
+}
+
+void FillSystemImageList(HIMAGELIST list, const fw::ImageList& images, int size) {
+  ImageList_RemoveAll(list);
+  const int count = images.Count();
+  if (count == 0 || size <= 0) return;
+  // One strip of every image and one of its mask, added in one call: an icon
+  // made and added for each image costs milliseconds apiece, seconds for a
+  // thousand links the first time the options window shows them.
+  const int width = size * count;
+  BITMAPINFO bi = TopDownDib32(width, size);
+  void* bits = nullptr;
+  Bitmap strip(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!strip || !bits) return;
+  auto* argb = static_cast<uint32_t*>(bits);
+  for (int i = 0; i < count; ++i) ListPixels(*images.Get(i), size, argb + static_cast<size_t>(i) * size, width);
+  // The AND mask from the alpha, as MakeMask makes it for one icon.
+  const int stride = (width + 15) / 16 * 2;
+  std::vector<uint8_t> maskBits(static_cast<size_t>(stride) * size, 0);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < width; ++x)
+      if ((argb[static_cast<size_t>(y) * width + x] >> 24) == 0)
+        maskBits[static_cast<size_t>(y) * stride + x / 8] |= 0x80 >> (x % 8);
+  Bitmap mask(CreateBitmap(width, size, 1, 1, maskBits.data()));
+  if (!mask) return;
+  ImageList_Add(list, strip.Get(), mask.Get());
 }
 
 SystemImageList MakeSystemImageList(const fw::ImageList& images, int size) {
