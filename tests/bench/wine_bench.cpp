@@ -127,6 +127,7 @@ void HandleQueued() {
 void OptionsWindowFigures(TMainForm& form, std::map<std::string, double>& r) {
   double t = Now();
   form.ShowOptionsWindow();
+  r["options_show_call_ms"] = Now() - t;
   HandleQueued();
   r["options_show_ms"] = Now() - t;
   const int pages = form.OptionsTree.Items().Count();
@@ -393,7 +394,8 @@ int Drive() {
       row("  TMainForm::ExeKind(target)", r1["each_target_kind_us"], "us/link");
       row("  LinksTree.NodesChanged (tree control refill)", r1["tree_refill_ms"]);
       std::printf("  the options window, %d links | %d links | ratio:\n", kFewLinks, kLinks);
-      for (auto [key, what] : {std::pair{"options_show_ms", "show it"}, std::pair{"options_page_ms", "choose a page"},
+      for (auto [key, what] : {std::pair{"options_show_call_ms", "show it: the call"}, std::pair{"options_show_ms", "show it, painted"},
+                               std::pair{"options_page_ms", "choose a page"},
                                std::pair{"options_ok_ms", "OK"}}) {
         const double few = Median(r20[key]), many = Median(r1[key]);
         std::printf("    %-44s %9s ms %9s ms %6.2fx\n", what, Ms(few).c_str(), Ms(many).c_str(),
