@@ -108,19 +108,27 @@ TEST_F(Win32Backend, FormMirrorsItsControlsBothWays) {
   EXPECT_FALSE(style & WS_MINIMIZEBOX);
   EXPECT_FALSE(style & WS_THICKFRAME);
   EXPECT_FALSE(IsWindowVisible(hwnd));
-
+  // A form never shown has no control windows; what changed meanwhile is
+  // there when they are made.
+  EXPECT_EQ(win32::WindowOf(check), nullptr);
+  EXPECT_EQ(win32::WindowOf(box), nullptr);
+  box.SetItemIndex(1);
+  form.Show();
+  EXPECT_TRUE(IsWindowVisible(hwnd));
   HWND checkWnd = win32::WindowOf(check);
   HWND boxWnd = win32::WindowOf(box);
+  ASSERT_TRUE(checkWnd && boxWnd);
+  EXPECT_TRUE(IsWindowVisible(checkWnd));
+  EXPECT_EQ(SendMessageW(boxWnd, CB_GETCURSEL, 0, 0), 1);
+
   SendMessageW(checkWnd, BM_CLICK, 0, 0);
   EXPECT_TRUE(check.Checked());
   EXPECT_EQ(clicks, 1);
   check.SetChecked(false);
   EXPECT_EQ(SendMessageW(checkWnd, BM_GETCHECK, 0, 0), BST_UNCHECKED);
-  box.SetItemIndex(1);
-  EXPECT_EQ(SendMessageW(boxWnd, CB_GETCURSEL, 0, 0), 1);
+  box.SetItemIndex(0);
+  EXPECT_EQ(SendMessageW(boxWnd, CB_GETCURSEL, 0, 0), 0);
 
-  form.Show();
-  EXPECT_TRUE(IsWindowVisible(hwnd));
   form.DisableCloseCommand();
   UINT state = GetMenuState(GetSystemMenu(hwnd, FALSE), SC_CLOSE, MF_BYCOMMAND);
   EXPECT_TRUE(state & MF_GRAYED);
@@ -142,6 +150,7 @@ TEST_F(Win32Backend, FunctionKeyChoosesTheMainMenuItemItNames) {
   menu.Add(" Другое", [&] { ++other; });
   form.Realize();
   app.MainForm = &form;
+  form.Show();
   HWND checkWnd = win32::WindowOf(check);
   struct Case {
     bool shown;

@@ -388,6 +388,7 @@ TEST_F(OptionsControls, HintedControlsShowTheirHintsAsTooltips) {
   box.SetBounds({10, 10, 200, 200});
   box.Hint = "Доступные цветовые темы";
   form.Realize();
+  form.Show();  // the controls' windows come with the first show
   HWND hwnd = reinterpret_cast<HWND>(form.Handle());
 
   struct Row {
@@ -446,6 +447,7 @@ TEST_F(OptionsControls, TreeStylesFollowTheFlags) {
     trees.back()->SetBounds({10 + 100 * static_cast<int>(trees.size() - 1), 10, 90, 200});
   }
   form.Realize();
+  form.Show();
   for (size_t i = 0; i < trees.size(); ++i) {
     SCOPED_TRACE("row " + std::to_string(i));
     const LONG_PTR style = GetWindowLongPtrW(WindowOf(*trees[i]), GWL_STYLE);

@@ -83,6 +83,9 @@ struct FormPeer : fw::Peer {
   DWORD ExStyle() const { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)); }
   bool fromWindow = false;  // the model is being updated from the window
   int nextId = 100;
+  // The child windows are made when the form is first shown: most users of a
+  // tray program never open its options window.
+  bool controlsMade = false;
   // The control that holds the form window's mouse capture (a tree dragging
   // a node) and is told of the mouse until it lets go; we don't own it.
   ControlAdapter* mouseOwner = nullptr;

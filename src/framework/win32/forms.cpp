@@ -208,12 +208,16 @@ void Win32Application::RealizeForm(fw::Form& form) {
   if (form.Icon) SetWindowIcon(*raw, *form.Icon);
   // The system may have put it on another monitor than the one asked for.
   ApplyDpi(*raw, WindowDpi(hwnd));
-  CreateControls(*raw, form);
+  Sync(*raw, form);
+}
+
+void Win32Application::MakeControls(FormPeer& peer, fw::Form& form) {
+  peer.controlsMade = true;
+  CreateControls(peer, form);
   // Frames go under the controls they frame.
-  for (auto& [control, child] : raw->windows)
+  for (auto& [control, child] : peer.windows)
     if (AdapterOf(*control)->Frames())
       SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  Sync(*raw, form);
 }
 
 void Win32Application::CreateControls(FormPeer& peer, fw::Control& parent) {
@@ -240,7 +244,9 @@ void Win32Application::CreateControls(FormPeer& peer, fw::Control& parent) {
 
 void Win32Application::Sync(FormPeer& peer, fw::Control& c) {
   if (c.Kind() == fw::ControlKind::Form) {
-    SyncFormWindow(peer, static_cast<fw::Form&>(c));
+    auto& form = static_cast<fw::Form&>(c);
+    if (form.Visible() && !peer.controlsMade) MakeControls(peer, form);
+    SyncFormWindow(peer, form);
   } else {
     auto it = peer.windows.find(&c);
     if (it != peer.windows.end() && !peer.fromWindow) SyncControlWindow(peer, c, it->second);

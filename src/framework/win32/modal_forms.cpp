@@ -7,6 +7,7 @@
 
 #include "framework/controls.h"
 #include "framework/form.h"
+#include "framework/win32/form_peer.h"
 #include "framework/win32/handles.h"
 #include "framework/win32/win32_application.h"
 
@@ -64,6 +65,8 @@ void Win32Application::RunModal(fw::Form& form) {
   HWND dialog = WindowOf(form);
   if (!dialog) return;
   HWND owner = MainForm && MainForm != &form ? WindowOf(*MainForm) : nullptr;
+  // A dialog's controls are wanted at once: its labels are made bold below.
+  if (auto* peer = fw::PeerAs<FormPeer>(form.peer); peer && !peer->controlsMade) MakeControls(*peer, form);
   MakeDialogFrame(dialog, owner);
   std::vector<HWND> bold;
   CollectBoldLabels(form, bold);

@@ -71,6 +71,7 @@ class Win32Application : public fw::Application {
   bool DispatchModal(HWND dialog);
   bool ShortCutKey(const MSG& m);
   void Sync(FormPeer& peer, fw::Control& control);
+  void MakeControls(FormPeer& peer, fw::Form& form);
   void CreateControls(FormPeer& peer, fw::Control& parent);
   LRESULT FormMessage(FormPeer& peer, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK UtilityProc(HWND, UINT, WPARAM, LPARAM) noexcept;
