@@ -134,8 +134,10 @@ void OptionsWindowFigures(TMainForm& form, std::map<std::string, double>& r) {
   t = Now();
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < pages; ++i) {
+      const double p = Now();
       form.OptionsTree.ClickFromUser(&form.OptionsTree.Items().Item(i));
       HandleQueued();
+      r["options_page_" + std::to_string(i) + "_ms"] += (Now() - p) / 2;
     }
   }
   r["options_page_ms"] = (Now() - t) / (2 * pages);
@@ -400,6 +402,11 @@ int Drive() {
         const double few = Median(r20[key]), many = Median(r1[key]);
         std::printf("    %-44s %9s ms %9s ms %6.2fx\n", what, Ms(few).c_str(), Ms(many).c_str(),
                     few > 0 ? many / few : 0.0);
+      }
+      for (int i = 0; r1.count("options_page_" + std::to_string(i) + "_ms"); ++i) {
+        const std::string key = "options_page_" + std::to_string(i) + "_ms";
+        std::printf("      page %d %37s %9s ms %9s ms\n", i + 1, "", Ms(Median(r20[key])).c_str(),
+                    Ms(Median(r1[key])).c_str());
       }
       std::printf("  top-level menu items: %d; start-up left %d messages\n",
                   static_cast<int>(r1["menu_top_items"].at(0)), static_cast<int>(r1["pending_messages"].at(0)));
