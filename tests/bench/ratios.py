@@ -91,14 +91,22 @@ def observe_menu(tree, exe, args, pattern):
     return figures
 
 
-def program_folder(name, source, links):
+# Links the check can never settle: a drive no machine has and a share that
+# does not answer; the check must neither wait for them nor remove them.
+ABSENT_DRIVE = r"Q:\Программы\нет.exe"
+SILENT_SHARE = r"\\10.255.255.1\share\tool.exe"
+
+
+def program_folder(name, source, links, settings=SETTINGS, unreachable=0):
     folder = bench.ProgramFolder(name, source)
-    lines = ["link Ссылка %04d | %s" % (i, TARGET) for i in range(links)]
+    lines = ["link Ссылка %04d | %s" % (i, TARGET) for i in range(links - 2 * unreachable)]
+    lines += ["link Диск %04d | %s" % (i, ABSENT_DRIVE) for i in range(unreachable)]
+    lines += ["link Сеть %04d | %s" % (i, SILENT_SHARE) for i in range(unreachable)]
     r = subprocess.run([str(data_folder_tool()), str(folder.path)],
                        input=("\n".join(lines) + "\n").encode("utf-8"), capture_output=True, timeout=120)
     if r.returncode:
         raise bench.BenchError(r.stderr.decode(errors="replace"))
-    folder.write_ini(SETTINGS)
+    folder.write_ini(settings)
     return folder
 
 
@@ -138,7 +146,20 @@ def run(tree, source, label):
                           ("linux_anon_kb", "anonymous memory idle (kernel)")):
             rows.append(("%s, %d links" % (what, size), median(own.get(key, [])) / 1024,
                          median(bare.get(key, [])) / 1024, "MB"))
+    # The link check on: start to the first gesture that opens the menu must
+    # not wait for it, with every target present and with 200 it cannot reach.
+    checking = dict(SETTINGS, View=dict(SETTINGS["View"], CheckLinks="Yes"))
+    for what, unreachable in (("all targets present", 0), ("100 on an absent drive, 100 on a silent share", 100)):
+        folder = program_folder("ratios-%s-check-%d" % (label, unreachable), source, SIZES[-1], checking,
+                                unreachable)
+        own = []
+        for _ in range(TRIALS):
+            own += observe_menu(tree, folder.path / "stavlo.exe", [],
+                                re.escape(folder.path.parent.name)).get("first_menu_ms", [])
+        rows.append(("start → first gesture, %d links, check on, %s" % (SIZES[-1], what), median(own),
+                     first.get(SIZES[0], float("nan")), "ms"))
     print("== %s: %d starts a figure, %d clicks a start, medians" % (label, TRIALS, CLICKS))
+    print("(the check-on rows are set against the %d-link start with the check off)" % SIZES[0])
     print("%-58s %12s %12s %8s" % ("figure", "Stavlo", "baseline", "ratio"))
     for what, own, base, unit in rows:
         ratio = own / base if base and base == base and base > 0 else float("nan")

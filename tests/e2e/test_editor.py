@@ -490,6 +490,30 @@ class LinkCheck(EditorCase):
         left = [n for n in names if self.folder.exists("Data/%s.lnk" % n)]
         self.assertEqual(left, names, "the check removed links after the end of the session")
 
+    def test_with_a_thousand_links_the_menu_opens_over_notepad_while_the_check_runs(self):
+        # The check asks about every target; gestures must not wait for it.
+        # With it off the first menu comes some 5 s after the start (the
+        # start-up step); it used to take minutes at this size with it on.
+        target = self.recorder("rec_a.exe")
+        self.lay_out(["link Ссылка %04d | %s" % (i, target) for i in range(1000)])
+        settings = dict(self.SETTINGS, View=dict(self.SETTINGS["View"], CheckLinks="Yes"))
+        pad = self.notepad("working.txt")
+        at = (pad.left + pad.width // 2, pad.top + pad.height // 2)
+        self.folder.write_ini(settings)
+        started = time.monotonic()
+        program = self.folder.start()
+        self.wait_ready(program, lambda: bench.click(*at, button=2), seconds=60)
+        took = time.monotonic() - started
+        print("1,000 links, check on: first menu over notepad %.1f s after the start" % took)
+        self.folder.screenshot("menu-over-notepad-1000-links-check-on")
+        self.close_menu()
+        self.assertLess(took, 30, "the first menu waited for the link check")
+        # The check ends without a word: every target is there.
+        time.sleep(3)
+        self.assertEqual(bench.find_windows(lambda w: w.cls == "#32770" and w.visible), [],
+                         "a box came up after the check")
+        self.assertTrue(all(self.folder.exists("Data/Ссылка %04d.lnk" % i) for i in range(1000)))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -368,9 +368,9 @@ class MenuTiming(LaunchCase):
             self.lay_out(["link Ссылка %04d | %s" % (i, target) for i in range(size)], folder)
             self.folder = folder
             # Start-up asks the shell for every link's icon: a thousand take a
-            # while, longer still for the 32-bit build. The link check at
-            # start-up (100 ms a link, gestures wait for it) is not what this
-            # measures, so it is off.
+            # while, longer still for the 32-bit build. The link check is not
+            # what this measures, so it is off (LinkCheck times the first menu
+            # with it on).
             settings = dict(self.SETTINGS, View=dict(self.SETTINGS["View"], CheckLinks="No"))
             self.start(settings, seconds=30 + size * 0.1)
             times = [self.time_one_click() for _ in range(self.TRIES)]

@@ -78,4 +78,33 @@ TEST(LinkCheckOnTheSystem, SilentSharesAndAnAbsentDriveAmongLocalLinks) {
   EXPECT_LT(took, 5000u);
 }
 
+TEST(LinkCheckOnTheSystem, AThousandLocalLinksWithinTwoSeconds) {
+  const std::wstring folder = test_support::MakeTempFolder(L"stavlo-linkcheck-");
+  ASSERT_FALSE(folder.empty());
+  const std::string dir = Narrow(folder);
+  std::vector<LinkChecker::Link> links;
+  std::set<uint64_t> plainlyGone;
+  for (uint64_t id = 1; id <= 1000; ++id) {
+    const std::string file = dir + "Программа " + std::to_string(id) + ".exe";
+    if (id % 100 == 0)
+      plainlyGone.insert(id);
+    else
+      test_support::WriteBytes(win32::Wide(file), "MZ");
+    links.push_back({id, file});
+  }
+  win32::Win32Platform platform{nullptr};
+  const DWORD start = GetTickCount();
+  LinkChecker check(platform.Get().os, links, start);
+  std::optional<std::vector<LinkChecker::Link>> gone;
+  while (!(gone = check.Poll(GetTickCount())) && GetTickCount() - start < 60000) Sleep(5);
+  const DWORD took = GetTickCount() - start;
+  test_support::RemoveTree(folder);
+  ASSERT_TRUE(gone.has_value()) << "no result in a minute";
+  std::printf("[ measured ] link check over 1000 local links: %lu ms\n", static_cast<unsigned long>(took));
+  std::set<uint64_t> found;
+  for (const LinkChecker::Link& link : *gone) found.insert(link.id);
+  EXPECT_EQ(found, plainlyGone);
+  EXPECT_LT(took, 2000u);
+}
+
 }  // namespace

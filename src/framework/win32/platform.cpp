@@ -84,12 +84,12 @@ std::optional<std::pair<std::wstring, DWORD>> QueryStringValue(HKEY key, const w
   }
 }
 
-// A question about a path that outlives a late answer: the asking thread and
-// the one that asks the file system each hold it.
 // The question threads only wait on the file system; the program's default
 // stack (2 MB, and Wine commits all of it) would be most of their memory.
 constexpr SIZE_T kQuestionStack = 128 * 1024;
 
+// A question about a path that outlives a late answer: the asking thread and
+// the one that asks the file system each hold it.
 struct PathQuestion {
   std::wstring path;
   std::atomic<DWORD> attributes{INVALID_FILE_ATTRIBUTES};
