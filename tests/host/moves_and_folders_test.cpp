@@ -430,6 +430,57 @@ TEST_F(LinkCheckAtStart, NeverHoldsUpTheStartOrTheMenu) {
   EXPECT_EQ(dialogs.shown[0].text, "ВНИМАНИЕ! Были удалены ярлыки с ошибками.\n\r\n\r\"L7\";");
 }
 
+// Other modules' windows run loops of their own on our thread, modal to the
+// user: the companion's forms and the system's Run dialog. The result waits
+// for them as for our own boxes and menus.
+TEST_F(LinkCheckAtStart, WaitsForTheWindowsOfOtherModules) {
+  struct Row {
+    const char* what;
+    std::function<void(AppFixture&, TMainForm&, std::function<void()>)> openAndWait;
+  } const rows[] = {
+      {"the companion's window picker",
+       [](AppFixture& x, TMainForm& f, std::function<void()> meanwhile) {
+         x.os.PutLibraryExport(x.Lib(), "ShowWindForm", [meanwhile](const fw::LibArg&) {
+           meanwhile();
+           return 0u;
+         });
+         f.AddWinBtn.Click();
+       }},
+      {"the system's Run dialog",
+       [](AppFixture& x, TMainForm& f, std::function<void()> meanwhile) {
+         x.os.whileRunDialogOpen = meanwhile;
+         f.systemComponents.ShowRunDialog();
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    AppFixture x;
+    const std::string data = x.Path("Data\\");
+    std::vector<formats::TreeNodeData> roots;
+    for (int i = 0; i < 60; ++i) {
+      const std::string name = "L" + std::to_string(i);
+      roots.push_back(CheckedLink(x, name, "C:\\Tools\\" + name + ".exe"));
+      if (i != 3) x.os.PutFile(roots.back().data2, "MZ");
+    }
+    x.os.PutFile(data + "links.dat", formats::EncodeTree(roots));
+    x.Ini("[View]\r\nWhatsNew=No\r\nLogo=No\r\nCheckLinks=Yes\r\nHotFolders=No\r\n");
+    x.os.pathAnswerMs = 250;
+    TMainForm& f = x.Start();
+    x.app.Advance(1800 + 300 + 2300 + 100);  // past the deferred step, the check still out
+    ASSERT_TRUE(f.LinkCheckPending());
+    bool appliedMeanwhile = false;
+    row.openAndWait(x, f, [&] {
+      x.app.Advance(10000);  // the result comes while the window is open
+      appliedMeanwhile = !x.dialogs.shown.empty() || f.LinksTree.Items().Count() != 60;
+    });
+    EXPECT_FALSE(appliedMeanwhile);
+    x.app.Advance(1000);
+    EXPECT_EQ(f.LinksTree.Items().Count(), 59) << "applied once the window is closed";
+    ASSERT_EQ(x.dialogs.shown.size(), 1u);
+    EXPECT_EQ(x.dialogs.shown[0].text, "ВНИМАНИЕ! Были удалены ярлыки с ошибками.\n\r\n\r\"L3\";");
+  }
+}
+
 // A root that does not answer costs one question, not one per link under
 // it; a root that answers is asked once however many links it holds.
 TEST_F(LinkCheckAtStart, AsksEachRootOnce) {

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "framework/application.h"
 #include "framework/system_codes.h"
 #include "main/menu/menu_images.h"
 
@@ -91,6 +92,9 @@ void SystemComponents::ShowRunDialog() {
   // A copy: the image list may change while the dialog is open.
   std::optional<fw::Image> icon;
   if (const fw::Image* picture = images_.Get(kRunImage)) icon = *picture;
+  // The system's dialog runs its own loop on our thread: nothing of ours
+  // (the link check's result) is to come up over it meanwhile.
+  fw::Application::ModalScope open(owner_.App());
   if (!os_.ShowRunDialog(owner_.Window(), icon ? &*icon : nullptr, kRunTitle, kRunDescription))
     throw std::runtime_error(kNoRunDialog);
 }
