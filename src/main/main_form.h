@@ -24,6 +24,7 @@
 #include "main/menu/system_components.h"
 #include "main/menu/themes.h"
 #include "main/settings/settings.h"
+#include "main/store/backups.h"
 #include "main/store/data_folder.h"
 #include "main/store/link_checker.h"
 #include "main/store/link_icons.h"
@@ -45,6 +46,7 @@ class TMainForm {
   fw::Os& os;
   DataFolder folder{os, dialogs};  // the program folder and the files kept in it
   Settings settings{os, folder};   // stavlo.ini, and which keys are read again when used
+  Backups backups{os, dialogs, folder};  // dated copies of the kept files, restore, export and import
 
   // ==== Components (main_form.cpp builds the menus; the pages are laid out by
   // settings/options_window.cpp, the exclusions page by triggers/exclusion_lists.cpp)
@@ -60,6 +62,9 @@ class TMainForm {
   fw::MenuItem* HelpTrayItem = nullptr;
   fw::MenuItem* ExtMenuItem = nullptr;
   fw::MenuItem* HideMenuItem = nullptr;
+  fw::MenuItem* RestoreMenuItem = nullptr;
+  fw::MenuItem* ExportMenuItem = nullptr;
+  fw::MenuItem* ImportMenuItem = nullptr;
   fw::MenuItem* ExitMenuItem = nullptr;
 
   // The options window: the page tree, the pages and OK.
@@ -204,6 +209,13 @@ class TMainForm {
   void AddGroup(const std::string& name);
   void DropFiles(const std::vector<std::string>& paths);
   bool ShellCopyFile(const std::string& from, const std::string& to);
+  // backup_commands.cpp: the File menu's restore, export and import.
+  void RestoreMenuItemClick();
+  void ExportMenuItemClick();
+  void ImportMenuItemClick();
+  // Puts a set read from a folder in place of the kept files and loads
+  // everything again; a refused set is told and changes nothing.
+  void RestoreSet(const Backups::Set& set);
   // link_rename_and_properties.cpp: the dialogs and their messages.
   void RenameItemClick();
   void FillRenameDialog();
@@ -365,6 +377,9 @@ class TMainForm {
   void LinksTreeChange();
   void EmptyNewLinkFields();
   // link_store.cpp
+  // Settings and theme, lists, trees and icons from the kept files, at start
+  // and after a restore.
+  void LoadKeptFiles();
   void LoadFolders();
   void LoadComponents();
   // OK's files, written as one set: all old or all new after any end.

@@ -82,9 +82,8 @@ void TMainForm::ObzorBtnClick() {
     CmdEdit.SetEnabled(program);
     wndBox.SetEnabled(program);
     PathEdit.SetEnabled(program);
-    const std::string wanted = base::UpperCase(*chosen);
     for (fw::TreeNode* node : LinksTree.Items().Flat()) {
-      if (IsLinkNode(*node) && base::UpperCase(node->Data2) == wanted) {
+      if (IsLinkNode(*node) && folder.SamePlace(node->Data2, *chosen)) {
         dialogs.Error(AlreadyExists(*chosen), app.Title);
         NameEdit.SetText("");
         PathEdit.SetText("");
@@ -142,7 +141,7 @@ bool TMainForm::NewBtnClick() {
     const std::string wanted = base::UpperCase(path);
     if (CmdEdit.Text().empty()) {
       for (fw::TreeNode* node : LinksTree.Items().Flat()) {
-        if (IsLinkNode(*node) && base::UpperCase(node->Data2) == wanted) {
+        if (IsLinkNode(*node) && folder.SamePlace(node->Data2, path)) {
           dialogs.Error(AlreadyExists(path), app.Title);
           return;
         }
@@ -164,6 +163,7 @@ bool TMainForm::NewBtnClick() {
     const int window = wndBox.ItemIndex();
     SLink.RunAs = window == 1 ? formats::raMinimized : window == 2 ? formats::raMaximized : formats::raNormal;
     const std::string file = folder.Data() + name + ".lnk";
+    backups.BeforeSave();
     if (!SLink.Write(file)) {
       dialogs.Error("Ошибка! Не удалось записать ярлык \"" + file + "\".", app.Title);
       return;
@@ -237,6 +237,7 @@ void TMainForm::DropOneFile(const std::string& path) {
     // The dropped file itself replaces the one Create wrote, so the link keeps
     // every field of it.
     if (!base::ExtractFileExt(SLink.LinkTarget).empty() && NewBtnClick())
+      backups.BeforeSave();
       ShellCopyFile(path, folder.Data() + name);
     return;
   }
