@@ -164,6 +164,11 @@ void Backups::BeforeSave() {
                 "Stavlo");
 }
 
+void Backups::BeforeSave(const std::vector<fw::FileToSave>& files) {
+  for (const fw::FileToSave& f : files)
+    if (os_.ReadFile(f.path, LimitOf(f.path)) != f.bytes) return BeforeSave();
+}
+
 std::vector<Backups::Entry> Backups::List() {
   std::vector<Entry> entries;
   const std::vector<std::string> folders = BackupFolders();

@@ -83,7 +83,7 @@ void TMainForm::SaveAll() {
     }
   }
   if (auto settings = SettingsForOk()) files.push_back({paths[3], std::move(*settings)});
-  backups.BeforeSave();
+  backups.BeforeSave(files);
   for (const std::string& path : os.WriteFileSetAtomic(files, folder.SaveJournal())) {
     // A settings file that cannot be written keeps the settings for the run, silently.
     if (path == paths[3]) continue;

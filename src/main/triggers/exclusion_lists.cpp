@@ -136,8 +136,9 @@ bool TMainForm::SaveListFile(const std::string& name, const std::vector<std::str
   const std::string file = folder.ListFile(name);
   std::string error;
   try {
-    backups.BeforeSave();
-    if (os.WriteFileAtomic(file, JoinLines(lines))) return true;
+    const std::string bytes = JoinLines(lines);
+    backups.BeforeSave({{file, bytes}});
+    if (os.WriteFileAtomic(file, bytes)) return true;
     std::string text = kCannotSave;
     error = text.replace(text.find("%s"), 2, file);
   } catch (const std::exception& e) {
