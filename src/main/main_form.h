@@ -102,6 +102,7 @@ class TMainForm {
   fw::CheckBox ThemeCheck, OrderCheck, ZastCheck, ExplorCheck, MinCheck;
   fw::CheckBox FileCheck, EmptyCheck, FoldCheck, PathCheck;
   fw::CheckBox FullScreenCheck{&ExtraTab, "FullScreenCheck"};  // no menu over full-screen programs
+  fw::CheckBox RelativeCheck{&ExtraTab, "RelativeCheck"};  // new links on the program's drive kept relative
   fw::ComboBox HotkeyBox, ThemeBox;
   fw::TreeView LinksTree, FoldersTree, ComponentTree;
   fw::Button ClearDocBtn{&FilesPage, "ClearDocBtn"};  // empties the Recent folder
@@ -416,6 +417,9 @@ class TMainForm {
   // The path the shortcut fields in SLink were read for (a file chosen by
   // Browse or a dropped shortcut); a path typed by hand takes none of them.
   std::string linkFieldsFor_;
+  // The path Browse chose or a drop brought, which a new link may keep
+  // relative to the program folder; a path typed by hand is kept as typed.
+  std::string pickedPath_;
 };
 
 // Program entry on any backend: one instance, create the options window, run the loop.

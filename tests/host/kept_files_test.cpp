@@ -291,7 +291,9 @@ TEST_F(KeptFiles, OkFromAFreshStartWritesThisSettingsFile) {
             "[DelConfirm]\r\n"
             "On=No\r\n"
             "[MenuInTray]\r\n"
-            "On=No\r\n");
+            "On=No\r\n"
+            "[Links]\r\n"
+            "RelativePaths=No\r\n");
 }
 
 // ---- OK's files as one set
