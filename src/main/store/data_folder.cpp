@@ -24,7 +24,9 @@ std::string DataFolder::Stamp(const fw::DateTime& t) {
   return buf;
 }
 
-std::string DataFolder::Program() const { return base::ExtractFilePath(os_.ExecutablePath()); }
+std::string DataFolder::Program() const {
+  return program_.empty() ? base::ExtractFilePath(os_.ExecutablePath()) : base::IncludeTrailingBackslash(program_);
+}
 
 std::optional<std::string> DataFolder::Where(const std::string& kept) const {
   return base::ResolveKeptPath(kept, Program(), [this](const std::string& name) { return os_.EnvironmentVariable(name); });

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/dialogs.h"
@@ -20,7 +21,10 @@ inline constexpr size_t kMaxListFileBytes = 16u << 20;
 
 class DataFolder {
  public:
-  DataFolder(fw::Os& os, fw::Dialogs& dialogs) : os_(os), dialogs_(dialogs) {}
+  // program: the program's folder, when not the executable's (a test's folder
+  // on the real system).
+  DataFolder(fw::Os& os, fw::Dialogs& dialogs, std::string program = {})
+      : os_(os), dialogs_(dialogs), program_(std::move(program)) {}
   DataFolder(const DataFolder&) = delete;
   DataFolder& operator=(const DataFolder&) = delete;
 
@@ -65,5 +69,6 @@ class DataFolder {
  private:
   fw::Os& os_;
   fw::Dialogs& dialogs_;
+  std::string program_;
   std::map<std::string, std::string> damaged_;  // upper-cased path -> name it goes to
 };
