@@ -25,7 +25,7 @@ TRestoreForm::TRestoreForm(fw::Application& app, const std::vector<Backups::Entr
   Form.SystemMenuOnly = true;
   HintLabel.SetCaption("Нынешние настройки сначала сохранятся в новой резервной копии.");
   HintLabel.SetBounds({12, 8, 440, 15});
-  BackupList.Columns = {{" Дата и время", 140}, {" Ярлыков", 70}, {" Папок", 70}, {" Исключённых программ", 150}};
+  BackupList.Columns = {{" Дата и время", 150}, {" Ярлыков", 65}, {" Папок", 65}, {" Исключённых программ", 150}};
   BackupList.SetBounds({12, 28, 440, 222});
   for (const Backups::Entry& b : backups)
     BackupList.Insert(BackupList.Count(), {Shown(b.when),
@@ -35,7 +35,7 @@ TRestoreForm::TRestoreForm(fw::Application& app, const std::vector<Backups::Entr
   if (!backups.empty()) BackupList.SetItemIndex(0);
   RestoreBtn.SetCaption("Восстановить");
   RestoreBtn.Default = true;
-  RestoreBtn.SetBounds({296, 262, 75, 25});
+  RestoreBtn.SetBounds({272, 262, 99, 25});
   CancelBtn.SetCaption("Отмена");
   CancelBtn.SetBounds({377, 262, 75, 25});
   RestoreBtn.OnClick = [this] {
