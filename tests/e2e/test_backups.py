@@ -3,14 +3,19 @@ group deleted and saved with OK comes back from the newest backup through the
 File menu, and its link starts its program again; the settings page's box that
 keeps new links relative to the program folder."""
 
+import json
+import os
+import shutil
+import subprocess
 import time
 import unittest
 
 import bench
 from test_editor import EditorCase, center
-from test_launch import own
+from test_launch import LaunchCase, own, recorder_source
 from test_links import decode
 from test_startup import visible_menus
+from test_store import encode, node
 
 RELATIVE_BOX = " Хранить пути относительно папки программы"
 
@@ -106,6 +111,72 @@ class Backups(EditorCase):
         self.press_ok(options)
         bench.wait_until(lambda: self.folder.ini_value("Links", "RelativePaths") == "Yes", 10,
                          "the box saved ticked")
+
+
+class CarriedFolder(LaunchCase):
+    """The program folder with a programs folder beside it, as on a stick, started
+    first by one drive letter and then by another."""
+
+    DRIVE = "y:"
+
+    def map_drive(self):
+        link = bench.drive_c().parent / "dosdevices" / self.DRIVE
+        if link.is_symlink() or link.exists():
+            link.unlink()
+        link.symlink_to(self.folder.case_dir)
+        self.addCleanup(lambda: link.unlink() if link.is_symlink() else None)
+
+    def start_from(self, exe):
+        """The program started by the name exe gives it, a path on the mapped drive."""
+        s = bench.session()
+        log = open(self.folder.case_dir / "stavlo.carried.log", "wb")
+        popen = subprocess.Popen([s.wine, exe], cwd=self.folder.path, env=s.env, stdin=subprocess.DEVNULL,
+                                 stdout=log, stderr=subprocess.STDOUT)
+        program = bench.Program(popen, "stavlo.exe", log)
+        s.programs.append(program)
+        return program
+
+    def carried_records(self):
+        log = self.folder.case_dir / "apps" / "recorder.log"
+        if not log.exists():
+            return []
+        return [json.loads(line) for line in log.read_text("utf-8").splitlines() if line]
+
+    def launch_first(self):
+        before = len(self.carried_records())
+        self.open_menu(*self.AT)
+        self.keys(["Down", "Return"])
+        return bench.wait_until(lambda: self.carried_records()[before:], 10, "the carried link started")[0]
+
+    def test_relative_links_start_their_targets_from_another_drive_letter(self):
+        apps = self.folder.case_dir / "apps"
+        apps.mkdir()
+        shutil.copy2(recorder_source(), apps / "rec_r.exe")
+        self.folder.write_bytes("Data/links.dat", encode([
+            node("Переносной", "ProgLink", "..\\apps\\rec_r.exe"),
+            node("По переменной", "ProgLink", "%STAVLO%\\..\\apps\\rec_r.exe"),
+        ]))
+        settings = dict(self.SETTINGS, View={"WhatsNew": "No", "Logo": "No", "CheckLinks": "Yes"})
+        self.start(settings)
+        first = self.launch_first()
+        self.assertEqual(first["exe"].lower(), bench.windows_path(apps / "rec_r.exe").lower(), first)
+        bench.end_programs(("stavlo.exe", "recorder.exe"))
+
+        # The same folder by another letter: the links follow it, the check keeps them.
+        self.map_drive()
+        program = self.start_from(self.DRIVE.upper() + "\\stavlo\\stavlo.exe")
+        self.wait_ready(program, lambda: bench.click(*self.AT, button=2))
+        self.close_menu()
+        time.sleep(3)  # the link check's result is applied by now
+        carried = self.launch_first()
+        self.assertEqual(carried["exe"].lower(), "y:\\apps\\rec_r.exe", carried)
+        # The second link, by %STAVLO%, likewise.
+        before = len(self.carried_records())
+        self.open_menu(*self.AT)
+        self.folder.screenshot("carried-menu")
+        self.keys(["Down", "Down", "Return"])
+        by_variable = bench.wait_until(lambda: self.carried_records()[before:], 10, "the second link started")[0]
+        self.assertEqual(by_variable["exe"].lower(), "y:\\apps\\rec_r.exe", by_variable)
 
 
 if __name__ == "__main__":
