@@ -25,7 +25,7 @@ TRestoreForm::TRestoreForm(fw::Application& app, const std::vector<Backups::Entr
   Form.SystemMenuOnly = true;
   HintLabel.SetCaption("Нынешние настройки сначала сохранятся в новой резервной копии.");
   HintLabel.SetBounds({12, 8, 440, 15});
-  BackupList.Columns = {{" Дата и время", 150}, {" Ярлыков", 65}, {" Папок", 65}, {" Исключённых программ", 150}};
+  BackupList.Columns = {{" Дата и время", 160}, {" Ярлыков", 65}, {" Папок", 60}, {" Исключённых программ", 145}};
   BackupList.SetBounds({12, 28, 440, 222});
   for (const Backups::Entry& b : backups)
     BackupList.Insert(BackupList.Count(), {Shown(b.when),
