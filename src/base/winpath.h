@@ -1,5 +1,7 @@
 #pragma once
 // Pieces of Windows paths, as the program takes them apart.
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace base {
@@ -22,5 +24,21 @@ std::string PathRoot(const std::string& path);
 // Windows forbids in file names, no control character, and not a device name
 // (CON, NUL, COM1 ... also with an extension).
 bool IsPlainFileName(const std::string& name);
+
+// The value of an environment variable by name; nullopt when it is not set.
+using VariableLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+// A path as the program keeps it, made whole for use: %NAME% takes the
+// variable's value (%STAVLO% the program folder, without its backslash; an
+// undefined one stays as written), a path starting ".\" or "..\" is taken from
+// programFolder, one starting with a single "\" from its root, and "." and ".."
+// steps are walked. nullopt when ".." leaves the root of its drive or share.
+// Any other path comes back as it is.
+std::optional<std::string> ResolveKeptPath(const std::string& kept, const std::string& programFolder,
+                                           const VariableLookup& variable);
+
+// The path as programFolder reaches it (".\Apps\a.exe", "..\Tools\b.exe") when
+// both are on the same drive, the path itself otherwise.
+std::string RelativeToProgram(const std::string& path, const std::string& programFolder);
 
 }  // namespace base

@@ -448,8 +448,10 @@ bool Decode(const std::string& bytes, ShellLinkData& out) {
       !(fromLinkInfo.ansiOnly && haveIdList && fromIdList.exact &&
         CouldBeRenderingOf(fromLinkInfo.ansi, fromIdList.path))) {
     out.target = fromLinkInfo.path;
+    out.relativePath = relativePath;
   } else if (haveIdList) {
     out.target = fromIdList.path;
+    out.relativePath = relativePath;
   } else {
     out.target = relativePath;
   }
@@ -571,7 +573,7 @@ RunAs RunAsOf(std::int32_t showCommand) {
 }
 
 bool ShellLinkData::operator==(const ShellLinkData& o) const {
-  return target == o.target && workingDirectory == o.workingDirectory &&
+  return target == o.target && relativePath == o.relativePath && workingDirectory == o.workingDirectory &&
          arguments == o.arguments && description == o.description &&
          iconLocation == o.iconLocation && iconIndex == o.iconIndex &&
          showCommand == o.showCommand && hotKey == o.hotKey;
@@ -604,7 +606,7 @@ std::optional<std::string> EncodeShellLink(const ShellLinkData& link) {
     const std::string* text;
   };
   const Field fields[] = {{kHasName, &link.description},
-                          {kHasRelativePath, relative ? &link.target : nullptr},
+                          {kHasRelativePath, relative ? &link.target : &link.relativePath},
                           {kHasWorkingDir, &link.workingDirectory},
                           {kHasArguments, &link.arguments},
                           {kHasIconLocation, &link.iconLocation}};

@@ -34,6 +34,10 @@ RunAs RunAsOf(std::int32_t showCommand);
 
 struct ShellLinkData {
   std::string target;  // full path of the program or document
+  // The target as reached from the shortcut file's folder ("..\Apps\a.exe"),
+  // besides a full target; a target that is itself relative is stored here
+  // and read back as the target, with this empty.
+  std::string relativePath;
   std::string workingDirectory;
   std::string arguments;
   std::string description;

@@ -41,8 +41,12 @@ bool SaveAtomically(FileSteps& steps, const std::string& path, const std::string
   return true;
 }
 
-std::vector<std::string> SaveSetAtomically(FileSteps& steps, const std::vector<FileToSave>& files,
-                                           const std::string& journal) {
+namespace {
+
+// wholeOnly: one file that cannot be written undoes the rest, and a file
+// that cannot take its place keeps the journal for the next start.
+std::vector<std::string> SaveSet(FileSteps& steps, const std::vector<FileToSave>& files, const std::string& journal,
+                                 bool wholeOnly) {
   std::vector<std::string> failed;
   // A journal left by an earlier set would make a half-written one count.
   steps.Remove(journal);
@@ -57,27 +61,42 @@ std::vector<std::string> SaveSetAtomically(FileSteps& steps, const std::vector<F
     else
       failed.push_back(f.path);
   }
+  const bool undo = wholeOnly && !failed.empty();
   if (ready.empty()) return failed;
   // From here the new set is whole on the disk: a start that finds the
   // journal puts the rest of it in place.
-  if (!WriteWhole(steps, journal, std::string())) {
+  if (undo || !WriteWhole(steps, journal, std::string())) {
     for (const FileToSave* f : ready) {
       steps.Remove(TemporaryFileFor(f->path));
       failed.push_back(f->path);
     }
     return failed;
   }
+  bool allInPlace = true;
   for (const FileToSave* f : ready) {
     const std::string temp = TemporaryFileFor(f->path);
     if (!steps.Replace(temp, f->path)) {
-      // The old file stays, and the caller says so; a later start must not
-      // bring in what the user was told was not saved.
-      steps.Remove(temp);
+      allInPlace = false;
       failed.push_back(f->path);
+      // The old file stays, and the caller says so; a later start must not
+      // bring in what the user was told was not saved, unless the set is
+      // to be whole.
+      if (!wholeOnly) steps.Remove(temp);
     }
   }
-  steps.Remove(journal);
+  if (allInPlace || !wholeOnly) steps.Remove(journal);
   return failed;
+}
+
+}  // namespace
+
+std::vector<std::string> SaveSetAtomically(FileSteps& steps, const std::vector<FileToSave>& files,
+                                           const std::string& journal) {
+  return SaveSet(steps, files, journal, false);
+}
+
+bool SaveSetWhole(FileSteps& steps, const std::vector<FileToSave>& files, const std::string& journal) {
+  return SaveSet(steps, files, journal, true).empty();
 }
 
 void FinishFileSet(FileSteps& steps, const std::vector<std::string>& paths, const std::string& journal) {

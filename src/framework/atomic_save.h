@@ -51,6 +51,13 @@ struct FileToSave {
 std::vector<std::string> SaveSetAtomically(FileSteps& steps, const std::vector<FileToSave>& files,
                                            const std::string& journal);
 
+// The same, all or nothing (a restore): when any new file cannot be written
+// beside its target, every new file goes and false comes back, nothing
+// changed. Once the journal is made the set counts: a file that then cannot
+// take its target's place stays beside it with the journal, for
+// FinishFileSet at the next start, and false comes back too.
+bool SaveSetWhole(FileSteps& steps, const std::vector<FileToSave>& files, const std::string& journal);
+
 // At start-up, before any of paths is read: with the journal there, the new
 // files still beside their targets take their places; without it, new files
 // are left-overs of a save that never counted, and go.

@@ -52,11 +52,22 @@ class Os {
   // Gives the paths not saved; the others are.
   virtual std::vector<std::string> WriteFileSetAtomic(const std::vector<FileToSave>& files,
                                                       const std::string& journal) = 0;
+  // All or nothing (fw::SaveSetWhole): true when every file is in place.
+  virtual bool WriteFileSetWhole(const std::vector<FileToSave>& files, const std::string& journal) = 0;
   // At start-up: a set save that was ended part-way is finished or undone.
   virtual void FinishFileSet(const std::vector<std::string>& paths, const std::string& journal) = 0;
   // Renames a file, never over another: false when to exists or the rename fails.
   virtual bool MoveFileAside(const std::string& from, const std::string& to) = 0;
   virtual DateTime LocalTime() = 0;
+  // Makes a folder and any missing folders above it; true when it is there
+  // afterwards.
+  virtual bool CreateFolder(const std::string& path) = 0;
+  // Removes a folder that holds nothing; false otherwise.
+  virtual bool RemoveEmptyFolder(const std::string& path) = 0;
+  // Deletes one file, plainly (no shell, no Recycle Bin); false when it stays.
+  virtual bool DeletePlainFile(const std::string& path) = 0;
+  // The value of an environment variable of the process; nullopt when unset.
+  virtual std::optional<std::string> EnvironmentVariable(const std::string& name) = 0;
 
   // The first maxBytes bytes of a file (all of a shorter one), opened for
   // reading while others may read and write it. nullopt when it cannot be

@@ -4,7 +4,7 @@ namespace fw {
 
 void ShellLink::Clear() {
   file_.clear();
-  LinkTarget = WorkingDirectory = Parameters = Description = IconLocation = {};
+  LinkTarget = RelativePath = WorkingDirectory = Parameters = Description = IconLocation = {};
   IconIndex = 0;
   RunAs = formats::raNormal;
   HotKey = 0;
@@ -16,6 +16,7 @@ bool ShellLink::SetShortcutFile(const std::string& path) {
   bool ok = false;
   if (auto bytes = os_.ReadFile(path, kMaxShortcutFileBytes)) d = formats::DecodeShellLink(*bytes, &ok);
   LinkTarget = d.target;
+  RelativePath = d.relativePath;
   WorkingDirectory = d.workingDirectory;
   Parameters = d.arguments;
   Description = d.description;
@@ -29,6 +30,7 @@ bool ShellLink::SetShortcutFile(const std::string& path) {
 bool ShellLink::Write(const std::string& path) {
   formats::ShellLinkData d;
   d.target = LinkTarget;
+  d.relativePath = RelativePath;
   d.workingDirectory = WorkingDirectory;
   d.arguments = Parameters;
   d.description = Description;

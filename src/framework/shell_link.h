@@ -16,6 +16,8 @@ class ShellLink {
   explicit ShellLink(Os& os) : os_(os) {}
 
   std::string LinkTarget, WorkingDirectory, Parameters, Description, IconLocation;
+  // The target as reached from the shortcut file's folder, kept beside it.
+  std::string RelativePath;
   int IconIndex = 0;
   formats::RunAs RunAs = formats::raNormal;
   uint16_t HotKey = 0;

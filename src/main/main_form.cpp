@@ -137,6 +137,13 @@ void TMainForm::BuildMenus() {
   HideMenuItem = &file.Add(" Свернуть", [this] { OKBtn.Click(); });
   HideMenuItem->Name = "HideMenuItem";
   file.AddSeparator();
+  RestoreMenuItem = &file.Add("Восстановить из резервной копии…", [this] { RestoreMenuItemClick(); });
+  RestoreMenuItem->Name = "RestoreMenuItem";
+  ExportMenuItem = &file.Add("Экспорт настроек…", [this] { ExportMenuItemClick(); });
+  ExportMenuItem->Name = "ExportMenuItem";
+  ImportMenuItem = &file.Add("Импорт настроек…", [this] { ImportMenuItemClick(); });
+  ImportMenuItem->Name = "ImportMenuItem";
+  file.AddSeparator();
   ExitMenuItem = &file.Add(" Выход            ", [this] { ConfirmExit(); });
   ExitMenuItem->Name = "ExitMenuItem";
   fw::MenuItem& help = Form.MainMenu.Add("Справка");
@@ -156,6 +163,7 @@ void TMainForm::WireEvents() {
   app.OnMessage = [this](const fw::Message& m, bool&) { AppEventsMessage(m); };
   app.OnException = [this](const std::string& text) { dialogs.Error(text, "Stavlo"); };
   HideTimer.OnTimer = [this] { HideTimerTimer(); };
+  settings.BeforeChange = [this] { backups.BeforeSave(); };
   SettingsWatch.OnTimer = [this] { settings.RefreshGestureCopy(); };
   OKBtn.OnClick = [this] { OKBtnClick(); };
   OptionsTree.OnClick = [this] { OptionsTreeClick(); };

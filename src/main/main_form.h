@@ -24,6 +24,7 @@
 #include "main/menu/system_components.h"
 #include "main/menu/themes.h"
 #include "main/settings/settings.h"
+#include "main/store/backups.h"
 #include "main/store/data_folder.h"
 #include "main/store/link_checker.h"
 #include "main/store/link_icons.h"
@@ -45,6 +46,7 @@ class TMainForm {
   fw::Os& os;
   DataFolder folder{os, dialogs};  // the program folder and the files kept in it
   Settings settings{os, folder};   // stavlo.ini, and which keys are read again when used
+  Backups backups{os, dialogs, folder};  // dated copies of the kept files, restore, export and import
 
   // ==== Components (main_form.cpp builds the menus; the pages are laid out by
   // settings/options_window.cpp, the exclusions page by triggers/exclusion_lists.cpp)
@@ -60,6 +62,9 @@ class TMainForm {
   fw::MenuItem* HelpTrayItem = nullptr;
   fw::MenuItem* ExtMenuItem = nullptr;
   fw::MenuItem* HideMenuItem = nullptr;
+  fw::MenuItem* RestoreMenuItem = nullptr;
+  fw::MenuItem* ExportMenuItem = nullptr;
+  fw::MenuItem* ImportMenuItem = nullptr;
   fw::MenuItem* ExitMenuItem = nullptr;
 
   // The options window: the page tree, the pages and OK.
@@ -97,6 +102,7 @@ class TMainForm {
   fw::CheckBox ThemeCheck, OrderCheck, ZastCheck, ExplorCheck, MinCheck;
   fw::CheckBox FileCheck, EmptyCheck, FoldCheck, PathCheck;
   fw::CheckBox FullScreenCheck{&ExtraTab, "FullScreenCheck"};  // no menu over full-screen programs
+  fw::CheckBox RelativeCheck{&ExtraTab, "RelativeCheck"};  // new links on the program's drive kept relative
   fw::ComboBox HotkeyBox, ThemeBox;
   fw::TreeView LinksTree, FoldersTree, ComponentTree;
   fw::Button ClearDocBtn{&FilesPage, "ClearDocBtn"};  // empties the Recent folder
@@ -204,6 +210,13 @@ class TMainForm {
   void AddGroup(const std::string& name);
   void DropFiles(const std::vector<std::string>& paths);
   bool ShellCopyFile(const std::string& from, const std::string& to);
+  // backup_commands.cpp: the File menu's restore, export and import.
+  void RestoreMenuItemClick();
+  void ExportMenuItemClick();
+  void ImportMenuItemClick();
+  // Puts a set read from a folder in place of the kept files and loads
+  // everything again; a refused set is told and changes nothing.
+  void RestoreSet(const Backups::Set& set);
   // link_rename_and_properties.cpp: the dialogs and their messages.
   void RenameItemClick();
   void FillRenameDialog();
@@ -365,6 +378,9 @@ class TMainForm {
   void LinksTreeChange();
   void EmptyNewLinkFields();
   // link_store.cpp
+  // Settings and theme, lists, trees and icons from the kept files, at start
+  // and after a restore.
+  void LoadKeptFiles();
   void LoadFolders();
   void LoadComponents();
   // OK's files, written as one set: all old or all new after any end.
@@ -401,6 +417,9 @@ class TMainForm {
   // The path the shortcut fields in SLink were read for (a file chosen by
   // Browse or a dropped shortcut); a path typed by hand takes none of them.
   std::string linkFieldsFor_;
+  // The path Browse chose or a drop brought, which a new link may keep
+  // relative to the program folder; a path typed by hand is kept as typed.
+  std::string pickedPath_;
 };
 
 // Program entry on any backend: one instance, create the options window, run the loop.

@@ -1,4 +1,5 @@
 // The contract's world on the headless fake: its own setters, on drive C:.
+#include "base/text.h"
 #include "framework/headless/headless.h"
 #include "os_contract.h"
 
@@ -25,6 +26,9 @@ class HeadlessBench : public Bench {
   void PutCurrentUserString(const std::string& subKey, const std::string& valueName,
                             const std::string& value) override {
     os_.PutCurrentUserString(subKey, valueName, value);
+  }
+  void PutEnvironment(const std::string& name, const std::string& value) override {
+    os_.environment[base::AsciiUpper(name)] = value;
   }
   std::string KeyPrefix() override { return "StavloContract"; }
   std::string SilentPath() override {

@@ -29,6 +29,8 @@ class Bench {
   virtual void PutClassesRoot(const std::string& subKey, const std::string& value) = 0;
   virtual void PutCurrentUserString(const std::string& subKey, const std::string& valueName,
                                     const std::string& value) = 0;
+  // An environment variable of the process, by a name unique to the bench.
+  virtual void PutEnvironment(const std::string& name, const std::string& value) = 0;
   // A key name below which nothing exists before the case, unique to the bench.
   virtual std::string KeyPrefix() = 0;
   // A path that does not answer in time; empty where the backend cannot make one.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "framework/atomic_save.h"
 #include "os_contract.h"
 
@@ -319,6 +320,57 @@ TEST_F(OsContract, ShellDeleteFileRemovesOneFileOnly) {
   EXPECT_TRUE(os().ShellDeleteFile(dir_ + "GROUP.LNK"));
   EXPECT_TRUE(os().ShellDeleteFile(dir_ + "Other.pif"));
   EXPECT_EQ(Names(dir_), (std::vector<std::string>{"Data", "Other.lnk"}));
+}
+
+// Backups make folders with the ones above them, delete their own files
+// plainly and remove a folder only once it is empty.
+TEST_F(OsContract, FoldersAreMadeAndRemovedEmptyAndFilesDeletedPlainly) {
+  const std::string deep = dir_ + "Backup\\20261212-174502\\Data";
+  EXPECT_TRUE(os().CreateFolder(deep + "\\"));
+  EXPECT_TRUE(os().FolderExists(deep));
+  EXPECT_TRUE(os().CreateFolder(deep)) << "already there";
+  bench().PutFile(deep + "\\links.dat", "x");
+  bench().PutFile(dir_ + "taken", "a file");
+  EXPECT_FALSE(os().CreateFolder(dir_ + "taken\\Data"));
+  EXPECT_FALSE(os().CreateFolder(dir_ + "taken"));
+
+  EXPECT_FALSE(os().RemoveEmptyFolder(deep)) << "it holds a file";
+  EXPECT_FALSE(os().DeletePlainFile(deep)) << "a folder is no file";
+  EXPECT_FALSE(os().DeletePlainFile(deep + "\\*.dat"));
+  EXPECT_TRUE(os().FileExists(deep + "\\links.dat"));
+  EXPECT_TRUE(os().DeletePlainFile(deep + "\\LINKS.DAT"));
+  EXPECT_FALSE(os().DeletePlainFile(deep + "\\links.dat")) << "gone already";
+  EXPECT_FALSE(os().RemoveEmptyFolder(dir_ + "Backup")) << "it holds a folder";
+  EXPECT_TRUE(os().RemoveEmptyFolder(deep));
+  EXPECT_TRUE(os().RemoveEmptyFolder(dir_ + "Backup\\20261212-174502"));
+  EXPECT_EQ(Names(dir_ + "Backup"), std::vector<std::string>{});
+}
+
+TEST_F(OsContract, EnvironmentVariablesGiveTheirValueOrNothing) {
+  const std::string name = bench().KeyPrefix() + "Tools";
+  EXPECT_EQ(os().EnvironmentVariable(name), std::nullopt);
+  bench().PutEnvironment(name, "E:\\Инструменты");
+  EXPECT_EQ(os().EnvironmentVariable(name), "E:\\Инструменты");
+  EXPECT_EQ(os().EnvironmentVariable(base::AsciiUpper(name)), "E:\\Инструменты") << "names without case";
+}
+
+// A restore's set: one member that cannot be written leaves every file as it
+// was and nothing beside them.
+TEST_F(OsContract, WholeSetsAreAllOrNothing) {
+  const std::string a = dir_ + "a.dat", b = dir_ + "b.ini", c = dir_ + "c.lnk", journal = dir_ + "restore~";
+  bench().PutFile(a, "old a");
+  bench().PutFile(b, "old b");
+  bench().SetReadOnly(b, true);
+  EXPECT_FALSE(os().WriteFileSetWhole({{a, "new a"}, {b, "new b"}, {c, "new c"}}, journal));
+  EXPECT_EQ(bench().Bytes(a), "old a");
+  EXPECT_EQ(bench().Bytes(b), "old b");
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"a.dat", "b.ini"}));
+  bench().SetReadOnly(b, false);
+  EXPECT_TRUE(os().WriteFileSetWhole({{a, "new a"}, {b, "new b"}, {c, "new c"}}, journal));
+  EXPECT_EQ(bench().Bytes(a), "new a");
+  EXPECT_EQ(bench().Bytes(b), "new b");
+  EXPECT_EQ(bench().Bytes(c), "new c");
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"a.dat", "b.ini", "c.lnk"}));
 }
 
 // The shell's copy puts one file's bytes over another's (or in a new file)

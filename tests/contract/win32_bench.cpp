@@ -63,6 +63,9 @@ class Win32Bench : public Bench {
                             const std::string& value) override {
     PutString(HKEY_CURRENT_USER, subKey, valueName, value);
   }
+  void PutEnvironment(const std::string& name, const std::string& value) override {
+    SetEnvironmentVariableW(Wide(name).c_str(), Wide(value).c_str());
+  }
   std::string KeyPrefix() override { return keyPrefix_; }
   // Nothing here can be made to hang on purpose.
   std::string SilentPath() override { return {}; }

@@ -1,10 +1,13 @@
 #pragma once
 // A program folder on the headless backend, with a companion library whose
 // exports record their calls, and the options window built over it.
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "formats/gesture_protocol.h"
 #include "framework/headless/headless.h"
 #include "main/main_form.h"
@@ -37,6 +40,23 @@ struct AppFixture {
                              "MinimWin", "AddGroup", "ShowWindForm"})
       os.PutLibraryExport(Lib(), name, [](const fw::LibArg&) { return 0u; });
     os.PutLibraryExport(Lib(), "CheckAutorun", [this](const fw::LibArg&) { return autorunAnswer; });
+  }
+
+  // A fault that fails every write fails the backup before the save too,
+  // which says so once; cases about the save itself look past that.
+  static constexpr const char* kNoBackupText = "Не удалось сделать резервную копию настроек";
+  void DropBackupWarnings() {
+    auto& shown = dialogs.shown;
+    shown.erase(std::remove_if(shown.begin(), shown.end(),
+                               [](const auto& r) { return r.text.rfind(kNoBackupText, 0) == 0; }),
+                shown.end());
+  }
+  // Files saved, by upper-cased path, besides those of backups.
+  std::map<std::string, int> SavesBesideBackups() const {
+    std::map<std::string, int> saves;
+    for (const auto& [path, n] : os.savesOf)
+      if (path.rfind(base::UpperCase(Path("Backup\\")), 0) != 0) saves[path] = n;
+    return saves;
   }
 
   void Ini(const std::string& text) { os.PutFile(Path("stavlo.ini"), text); }

@@ -106,6 +106,7 @@ TEST_F(ExclusionEditing, AFailedApplySaysSoKeepsTheOldFileAndTheButton) {
     dialogs.shown.clear();
     os.saveFault = fault;
     f.AppWinBtn.Click();
+    DropBackupWarnings();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, fw::MsgKind::Error);
     EXPECT_NE(dialogs.shown[0].text.find("Не удалось сохранить список в файл \"" + Path("exwind.list") + "\""),

@@ -252,13 +252,13 @@ TEST_F(KeptFiles, OkWritesEachFileOnceAndHidingWritesTheSettingsOnce) {
   std::map<std::string, int> expected;
   for (const char* name : {"stavlo.ini", "Data\\links.dat", "Data\\folders.dat", "Data\\comp.dat"})
     expected[base::UpperCase(Path(name))] = 1;
-  EXPECT_EQ(os.savesOf, expected);
+  EXPECT_EQ(SavesBesideBackups(), expected);
 
   f.ShowOptionsWindow();
   f.HotkeyBox.SelectFromUser(3);
   os.savesOf.clear();
   f.Form.Hide();
-  EXPECT_EQ(os.savesOf, (std::map<std::string, int>{{base::UpperCase(Path("stavlo.ini")), 1}}));
+  EXPECT_EQ(SavesBesideBackups(), (std::map<std::string, int>{{base::UpperCase(Path("stavlo.ini")), 1}}));
 }
 
 // What OK writes on a machine that never ran the program: every value, in the
@@ -291,7 +291,9 @@ TEST_F(KeptFiles, OkFromAFreshStartWritesThisSettingsFile) {
             "[DelConfirm]\r\n"
             "On=No\r\n"
             "[MenuInTray]\r\n"
-            "On=No\r\n");
+            "On=No\r\n"
+            "[Links]\r\n"
+            "RelativePaths=No\r\n");
 }
 
 // ---- OK's files as one set

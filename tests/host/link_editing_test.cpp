@@ -47,7 +47,8 @@ class LinkEditing : public ::testing::Test, public AppFixture {
   std::vector<std::string> FilesBesides(const std::vector<std::string>& before) const {
     std::vector<std::string> out;
     for (const std::string& p : os.FilePaths())
-      if (std::find(before.begin(), before.end(), p) == before.end()) out.push_back(p);
+      if (std::find(before.begin(), before.end(), p) == before.end() && p.rfind(Path("Backup\\"), 0) != 0)
+        out.push_back(p);
     return out;
   }
 
@@ -248,7 +249,7 @@ TEST_F(LinkEditing, GroupSentWithTheUnassignedByteIsSavedByOk) {
   std::map<std::string, int> saved;
   for (const char* name : {"stavlo.ini", "Data\\links.dat", "Data\\folders.dat", "Data\\comp.dat"})
     saved[base::UpperCase(Path(name))] = 1;
-  EXPECT_EQ(os.savesOf, saved);
+  EXPECT_EQ(SavesBesideBackups(), saved);
   formats::TreeLoadResult links = formats::LoadTree(os.FileBytes(Data("links.dat")).value_or(""));
   ASSERT_TRUE(links.whole);
   ASSERT_EQ(links.roots.size(), 1u);

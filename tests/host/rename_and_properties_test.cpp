@@ -156,6 +156,7 @@ TEST_F(LinkDialogs, PropertiesRewriteTheShortcutInOneStepOrNotAtAll) {
   const auto before = os.FileBytes(Data("Editor.lnk"));
   f.LnkProp.Click();
   EXPECT_FALSE(seen.closed) << "a failed write keeps the dialog open";
+  DropBackupWarnings();
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(os.FileBytes(Data("Editor.lnk")), before) << "the old shortcut stays whole";
 

@@ -10,6 +10,8 @@
 //   target beyond ASCII comes back right only where that code page is
 //   Windows-1251 (LC_ALL=ru_RU.UTF-8 gives this Wine one); elsewhere it
 //   comes back as those bytes read in its code page.
+// - A relative path it loaded is saved again without the flag that says it is
+//   there.
 //
 // With STAVLO_SHELL_LINK_SEEDS set to a folder, the files of both kinds are
 // kept there as seeds for the fuzz target.
@@ -230,6 +232,17 @@ TEST_F(ShellLinkSystem, ObjectReadsTheFilesWeWrite) {
     d.showCommand = formats::kShowMinimized;
     cases.push_back({"Cyrillic names", d});
   }
+  {
+    // A link kept relative to the program folder: the full target, and the
+    // way there from the shortcut's folder beside it.
+    const std::string apps = U8(Folder("Apps"));
+    ASSERT_TRUE(WriteBytes(W(apps + "tool.exe"), "MZ"));
+    made_.push_back(W(apps + "tool.exe"));
+    ShellLinkData d = link(apps + "tool.exe");
+    d.relativePath = ".\\Apps\\tool.exe";
+    d.workingDirectory = apps;
+    cases.push_back({"relative path beside the target", d});
+  }
   cases.push_back({"Cyrillic target that is not there", link("C:\\Нет такой\\программы.exe")});
   cases.push_back({"beyond Windows-1251", link("C:\\Café\\日本.exe")});
   cases.push_back({"path on a share", link("\\\\server\\share\\tools\\app.exe")});
@@ -280,6 +293,10 @@ TEST_F(ShellLinkSystem, ObjectReadsTheFilesWeWrite) {
     EXPECT_TRUE(showCommand == c.data.showCommand || (OnWine() && showCommand == SW_SHOWNORMAL))
         << showCommand;
 
+    // This Wine saves the relative path it read without its flag (the
+    // string is there, the header does not say so), so its file is not
+    // well formed; Windows writes both.
+    if (OnWine() && !c.data.relativePath.empty()) continue;
     // Saved again by the system, the file still reads as ours did. This Wine
     // writes back the ANSI bytes it read (and only them), so the target keeps
     // all but the characters Windows-1251 lacks.

@@ -297,6 +297,8 @@ class FakeFileSteps : public fw::FileSteps {
 
   bool Create(const std::string& path) override {
     if (!os_.TakeSaveStep() || os_.FolderReadOnly(path) || !os_.CanHoldFile(path)) return false;
+    for (const std::string& target : os_.unwritable)
+      if (Os::Key(fw::TemporaryFileFor(target)) == Os::Key(path)) return false;
     auto it = files_.find(Os::Key(path));
     if (it != files_.end() && it->second.readOnly) return false;
     open_ = &files_[Os::Key(path)];
@@ -368,6 +370,13 @@ std::vector<std::string> Os::WriteFileSetAtomic(const std::vector<fw::FileToSave
   return failed;
 }
 
+bool Os::WriteFileSetWhole(const std::vector<fw::FileToSave>& files, const std::string& journal) {
+  FakeFileSteps steps(*this, files_, saveFault);
+  if (!fw::SaveSetWhole(steps, files, journal)) return false;
+  for (const fw::FileToSave& f : files) ++savesOf[Key(f.path)];
+  return true;
+}
+
 void Os::FinishFileSet(const std::vector<std::string>& paths, const std::string& journal) {
   FakeFileSteps steps(*this, files_, SaveFault::None);
   fw::FinishFileSet(steps, paths, journal);
@@ -389,6 +398,47 @@ bool Os::MoveFileAside(const std::string& from, const std::string& to) {
   moved.path = to;
   files_[Key(to)] = std::move(moved);
   return true;
+}
+
+bool Os::CreateFolder(const std::string& path) {
+  if (Killed()) return false;
+  std::string bare = path;
+  while (!bare.empty() && bare.back() == '\\') bare.pop_back();
+  if (FolderExists(bare)) return true;
+  if (bare.empty() || FileExists(bare) || FolderReadOnly(bare)) return false;
+  // Every folder above it as well, as far as a drive's root.
+  const std::string above = base::ExtractFilePath(bare);
+  if (above.size() > 3 && !CreateFolder(above)) return false;
+  PutFolder(bare);
+  return true;
+}
+
+bool Os::RemoveEmptyFolder(const std::string& path) {
+  if (Killed() || !FolderExists(path)) return false;
+  std::string bare = path;
+  while (!bare.empty() && bare.back() == '\\') bare.pop_back();
+  const std::string prefix = Key(bare) + "\\";
+  for (const auto& [k, file] : files_)
+    if (k.compare(0, prefix.size(), prefix) == 0) return false;
+  for (const auto& [k, written] : folders)
+    if (k.compare(0, prefix.size(), prefix) == 0) return false;
+  if (FolderReadOnly(bare)) return false;
+  folders.erase(Key(bare));
+  return true;
+}
+
+bool Os::DeletePlainFile(const std::string& path) {
+  if (Killed()) return false;
+  auto it = files_.find(Key(path));
+  if (it == files_.end() || it->second.readOnly || FolderReadOnly(path)) return false;
+  files_.erase(it);
+  return true;
+}
+
+std::optional<std::string> Os::EnvironmentVariable(const std::string& name) {
+  auto it = environment.find(base::AsciiUpper(name));
+  if (it == environment.end()) return std::nullopt;
+  return it->second;
 }
 
 std::vector<std::string> Os::FilePaths() const {

@@ -153,9 +153,15 @@ class Os : public fw::Os {
   bool WriteFileAtomic(const std::string& path, const std::string& bytes) override;
   std::vector<std::string> WriteFileSetAtomic(const std::vector<fw::FileToSave>& files,
                                               const std::string& journal) override;
+  bool WriteFileSetWhole(const std::vector<fw::FileToSave>& files, const std::string& journal) override;
   void FinishFileSet(const std::vector<std::string>& paths, const std::string& journal) override;
   bool MoveFileAside(const std::string& from, const std::string& to) override;
   fw::DateTime LocalTime() override { return now; }
+  bool CreateFolder(const std::string& path) override;
+  bool RemoveEmptyFolder(const std::string& path) override;
+  bool DeletePlainFile(const std::string& path) override;
+  std::optional<std::string> EnvironmentVariable(const std::string& name) override;
+  std::map<std::string, std::string> environment;  // by upper-cased name
   std::optional<uint32_t> CallLibrary(const std::string& libraryPath, const std::string& exportName,
                                       const fw::LibArg& arg) override;
   void SetHook(int value) override { hookCalls.push_back(value); }
@@ -236,6 +242,8 @@ class Os : public fw::Os {
   // close, replace, remove): from then on no file changes, and the test
   // starts the program again over what the kill left.
   std::optional<int> killAfterSaveSteps;
+  // Files whose new copy cannot be made beside them (a fault at one file).
+  std::vector<std::string> unwritable;
   int saveSteps = 0;  // taken so far
   bool TakeSaveStep();  // false once killed
   bool Killed() const;

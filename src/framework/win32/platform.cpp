@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/winpath.h"
 #include "formats/gesture_protocol.h"
 #include "framework/atomic_save.h"
 #include "framework/dialogs.h"
@@ -380,6 +381,11 @@ class Win32Os : public fw::Os {
     return fw::SaveSetAtomically(steps, files, journal);
   }
 
+  bool WriteFileSetWhole(const std::vector<fw::FileToSave>& files, const std::string& journal) override {
+    FileSteps steps;
+    return fw::SaveSetWhole(steps, files, journal);
+  }
+
   void FinishFileSet(const std::vector<std::string>& paths, const std::string& journal) override {
     FileSteps steps;
     fw::FinishFileSet(steps, paths, journal);
@@ -387,6 +393,35 @@ class Win32Os : public fw::Os {
 
   bool MoveFileAside(const std::string& from, const std::string& to) override {
     return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
+  }
+
+  bool CreateFolder(const std::string& path) override {
+    std::string bare = path;
+    while (!bare.empty() && bare.back() == '\\') bare.pop_back();
+    if (bare.empty()) return false;
+    const DWORD a = GetFileAttributesW(Wide(bare).c_str());
+    if (a != INVALID_FILE_ATTRIBUTES) return (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // The folders above first; a drive's or a share's root is there or not.
+    const std::string above = base::ExtractFilePath(bare);
+    if (above.size() > base::PathRoot(bare).size() && !CreateFolder(above)) return false;
+    return CreateDirectoryW(Wide(bare).c_str(), nullptr) != FALSE || GetLastError() == ERROR_ALREADY_EXISTS;
+  }
+
+  bool RemoveEmptyFolder(const std::string& path) override {
+    return RemoveDirectoryW(Wide(path).c_str()) != FALSE;
+  }
+
+  bool DeletePlainFile(const std::string& path) override { return DeleteFileW(Wide(path).c_str()) != FALSE; }
+
+  std::optional<std::string> EnvironmentVariable(const std::string& name) override {
+    const std::wstring wide = Wide(name);
+    DWORD n = GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
+    if (n == 0) return std::nullopt;
+    std::wstring value(n, L'\0');
+    n = GetEnvironmentVariableW(wide.c_str(), value.data(), n);
+    if (n >= value.size()) return std::nullopt;
+    value.resize(n);
+    return Narrow(value);
   }
 
   fw::DateTime LocalTime() override {

@@ -29,14 +29,7 @@ void TMainForm::FormCreate() {
     IconFromShortcut = true;
     OptionsWindowShown = true;
     HideTimer.SetEnabled(true);
-    LoadSettings();
-
-    if (os.FileExists(folder.Links())) LoadLinks();
-    if (os.FileExists(folder.Folders())) LoadFolders();
-    if (os.FileExists(folder.Components())) {
-      ComponentTree.Clear();
-      LoadComponents();
-    }
+    LoadKeptFiles();
 
     if (settings.WhatsNewDue()) {
       CallCompanion("ShowNewForm");
@@ -76,6 +69,7 @@ void TMainForm::FormShow() {
 
 void TMainForm::FormHide() {
   SaveSettingsOnHide();
+  backups.ChangesDone();
   LinksTree.FullCollapse();
   ComponentTree.FullExpand();
   OptionsWindowShown = false;

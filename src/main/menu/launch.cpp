@@ -43,9 +43,13 @@ void TMainForm::StartEntry(const std::string& target, uint64_t linkId) {
       }
     }
   }
-  const uint8_t kind = ExeKind(target);
+  // A path kept relative to the program folder, or with variables, starts
+  // what it leads to now; one that leads nowhere starts nothing.
+  const std::optional<std::string> where = folder.Where(target);
+  if (!where) return;
+  const uint8_t kind = ExeKind(*where);
   if (kind == formats::kExeNone) {
-    os.ShellExecuteFile({}, "open", target, "", fw::kSwShowNormal);
+    os.ShellExecuteFile({}, "open", *where, "", fw::kSwShowNormal);
     return;
   }
   // A link's parameters and window state live in its shortcut file only.
@@ -55,7 +59,7 @@ void TMainForm::StartEntry(const std::string& target, uint64_t linkId) {
   const std::string parameters = link.Parameters;
   if (kind == formats::kExeDos)
     // A DOS program runs in a console that stays open.
-    os.ShellExecuteFile(Form.Window(), "open", target, parameters.empty() ? "/k DIR" : parameters, fw::kSwShow);
+    os.ShellExecuteFile(Form.Window(), "open", *where, parameters.empty() ? "/k DIR" : parameters, fw::kSwShow);
   else
-    os.ShellExecuteFile({}, "open", target, parameters, ShowCommandFor(link.RunAs));
+    os.ShellExecuteFile({}, "open", *where, parameters, ShowCommandFor(link.RunAs));
 }

@@ -54,6 +54,7 @@ void TMainForm::LayOutCheckBoxes() {
     {&TMainForm::ExplorCheck, " Блокировка Stavlo в \"Проводнике\"", "Блокировка меню в Проводнике при использовании мыши с SHIFT и CTRL", {10, 18, 300, 20}},
     {&TMainForm::MinCheck, " Минимизация окон по SHIFT+CTRL+левая кнопка мыши", "Сворачивать активное окно по SHIFT+CTRL+левая кнопка мыши", {10, 42, 310, 20}},
     {&TMainForm::FullScreenCheck, " Не вызывать меню поверх полноэкранных программ", "Жест не открывает меню над игрой, презентацией или фильмом во весь экран", {10, 66, 310, 20}},
+    {&TMainForm::RelativeCheck, " Хранить пути относительно папки программы", "Ярлык на программу с диска Stavlo хранит путь от папки программы: папку можно переносить на другой диск", {10, 116, 310, 20}},
   };
   for (const auto& c : kChecks) {
     fw::CheckBox& box = this->*c.box;
@@ -315,6 +316,7 @@ void TMainForm::BuildSettingsPage() {
   Decor<fw::GroupBox>(&ViewTab, " Разное ", {0, 116, 324, 44});
 
   Decor<fw::GroupBox>(&ExtraTab, " Дополнительно ", {0, 0, 324, 92});
+  Decor<fw::GroupBox>(&ExtraTab, " Перенос папки программы ", {0, 98, 324, 44});
 }
 
 void TMainForm::ShowPage(fw::Panel& page) {

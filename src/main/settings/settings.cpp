@@ -6,10 +6,6 @@
 
 namespace {
 
-// The system's profile functions read files of many megabytes; no settings file
-// of this program comes near this, so a larger one is damaged, not settings.
-constexpr size_t kMaxIniBytes = 32u << 20;
-
 std::string Cp(const std::string& utf8) { return base::Utf8ToCp1251ForStorage(utf8); }
 
 }  // namespace
@@ -70,7 +66,10 @@ std::optional<std::string> Settings::With(const std::vector<Value>& values) {
 
 void Settings::Write(const std::vector<Value>& values) {
   fw::Guarded([&] {
-    if (auto bytes = With(values)) os_.WriteFileAtomic(folder_.Settings(), *bytes);
+    if (auto bytes = With(values)) {
+      if (BeforeChange) BeforeChange();
+      os_.WriteFileAtomic(folder_.Settings(), *bytes);
+    }
   });
   RefreshGestureCopy();
 }

@@ -11,6 +11,7 @@
 //   named below. An edit of the file (or a second program folder's copy)
 //   thus takes effect at the next use. The gesture also has a copy for the
 //   hook's question, taken again whenever the file changes.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ class Settings {
  public:
   Settings(fw::Os& os, DataFolder& folder) : os_(os), folder_(folder) {}
   Settings(const Settings&) = delete;
+  // Runs before a write changes the file.
+  std::function<void()> BeforeChange;
   Settings& operator=(const Settings&) = delete;
 
   // ---- read afresh at each use

@@ -36,6 +36,7 @@ const CheckSetting kCheckSettings[] = {
     {&TMainForm::FileCheck, "Menu", "RecentDcs", "No", 9},
     {&TMainForm::EmptyCheck, "Menu", "EmptyRecentDcs", "No", 10},
     {&TMainForm::FullScreenCheck, "Menu", "NotOverFullScreen", "Yes", 13},
+    {&TMainForm::RelativeCheck, "Links", "RelativePaths", "No", 14},
 };
 
 std::vector<const CheckSetting*> InSaveOrder() {

@@ -8,13 +8,6 @@
 
 namespace {
 
-std::string Stamp(const fw::DateTime& t) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
-  return buf;
-}
-
 // The n-th name of a copy beside: the name itself, then "-2", "-3" …
 std::string Numbered(const std::string& name, int n) {
   return n < 2 ? name : name + "-" + std::to_string(n);
@@ -24,7 +17,24 @@ constexpr int kMaxCopies = 100;
 
 }  // namespace
 
-std::string DataFolder::Program() const { return base::ExtractFilePath(os_.ExecutablePath()); }
+std::string DataFolder::Stamp(const fw::DateTime& t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  return buf;
+}
+
+std::string DataFolder::Program() const {
+  return program_.empty() ? base::ExtractFilePath(os_.ExecutablePath()) : base::IncludeTrailingBackslash(program_);
+}
+
+std::optional<std::string> DataFolder::Where(const std::string& kept) const {
+  return base::ResolveKeptPath(kept, Program(), [this](const std::string& name) { return os_.EnvironmentVariable(name); });
+}
+
+bool DataFolder::SamePlace(const std::string& a, const std::string& b) const {
+  return base::UpperCase(Where(a).value_or(a)) == base::UpperCase(Where(b).value_or(b));
+}
 
 std::optional<std::string> DataFolder::ShortcutOf(const std::string& linkText) const {
   if (!base::IsPlainFileName(linkText)) return std::nullopt;

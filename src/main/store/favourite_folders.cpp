@@ -25,9 +25,8 @@ std::string TMainForm::FolderDisplayName(const std::string& path) {
 }
 
 void TMainForm::AddFolder(const std::string& path) {
-  const std::string wanted = base::UpperCase(path);
   for (int i = 0; i < FoldersTree.Items().Count(); ++i) {
-    if (base::UpperCase(FoldersTree.Items().Item(i).Data2) == wanted) {
+    if (folder.SamePlace(FoldersTree.Items().Item(i).Data2, path)) {
       dialogs.Error("Ошибка! Папка \"" + base::ExtractFileName(path) + "\" уже существует.", app.Title);
       return;
     }
@@ -85,7 +84,9 @@ void TMainForm::DeletedFoldMenuItemClick() {
     std::vector<fw::TreeNode*> gone;
     for (int i = 0; i < FoldersTree.Items().Count(); ++i) {
       fw::TreeNode& node = FoldersTree.Items().Item(i);
-      if (!IsNetworkPath(node.Data2) && PathPresence(base::IncludeTrailingBackslash(node.Data2)) == Presence::Missing)
+      // One that leads outside every drive is no answer of the system's either.
+      const auto where = folder.Where(node.Data2);
+      if (where && !IsNetworkPath(*where) && PathPresence(base::IncludeTrailingBackslash(*where)) == Presence::Missing)
         gone.push_back(&node);
     }
     for (auto it = gone.rbegin(); it != gone.rend(); ++it) FoldersTree.Delete(**it);

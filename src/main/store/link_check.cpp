@@ -34,7 +34,9 @@ void TMainForm::StartLinkCheck() {
   std::vector<LinkChecker::Link> links;
   const auto flat = LinksTree.Items().Flat();
   for (auto it = flat.rbegin(); it != flat.rend(); ++it)
-    if (!IsSeparatorNode(**it) && !IsGroupNode(**it)) links.push_back({(*it)->Id(), (*it)->Data2});
+    if (!IsSeparatorNode(**it) && !IsGroupNode(**it))
+      // A target that leads outside every drive is no answer of the system's: its link stays.
+      if (auto where = folder.Where((*it)->Data2)) links.push_back({(*it)->Id(), (*it)->Data2, *where});
   linkCheckGone_.reset();
   linkCheck_ = std::make_unique<LinkChecker>(os, std::move(links), app.TickCount());
   linkCheckTimer_.SetInterval(kLinkCheckPollMs);
@@ -70,7 +72,10 @@ void TMainForm::ApplyLinkCheck(const std::vector<LinkChecker::Link>& gone) {
       fw::TreeNode* node = LinksTree.Items().FindById(link.id);
       if (!node || node->Data2 != link.target || IsSeparatorNode(*node) || IsGroupNode(*node)) continue;
       removed += "\"" + node->Text + "\";";
-      if (auto shortcut = folder.ShortcutOf(node->Text)) ShellDeleteFile(*shortcut);
+      if (auto shortcut = folder.ShortcutOf(node->Text)) {
+        backups.BeforeSave();
+        ShellDeleteFile(*shortcut);
+      }
       LinksTree.Delete(*node);
     }
   });

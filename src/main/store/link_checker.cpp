@@ -9,8 +9,8 @@
 LinkChecker::LinkChecker(fw::Os& os, std::vector<Link> links, uint32_t now) : os_(os), links_(std::move(links)) {
   std::vector<std::string> keys;
   for (const Link& link : links_) {
-    const std::string root = base::PathRoot(link.target);
-    if (root.empty() || root == link.target) {
+    const std::string root = base::PathRoot(link.Where());
+    if (root.empty() || root == link.Where()) {
       rootOf_.push_back(-1);
       continue;
     }
@@ -37,7 +37,7 @@ void LinkChecker::AskTargets(uint32_t now) {
   for (size_t i = 0; i < links_.size(); ++i)
     if (rootOf_[i] < 0 || rootKinds_[static_cast<size_t>(rootOf_[i])] == fw::Os::PathKind::Folder) {
       asked_.push_back(i);
-      targets.push_back(links_[i].target);
+      targets.push_back(links_[i].Where());
     }
   if (targets.empty()) {
     gone_.emplace();
@@ -62,7 +62,7 @@ std::optional<std::vector<LinkChecker::Link>> LinkChecker::Poll(uint32_t now) {
   for (size_t k = 0; k < asked_.size() && k < kinds->size(); ++k) {
     const Link& link = links_[asked_[k]];
     const fw::Os::PathKind kind = (*kinds)[k];
-    if (kind != fw::Os::PathKind::NoAnswer && !Found(link.target, kind)) gone_->push_back(link);
+    if (kind != fw::Os::PathKind::NoAnswer && !Found(link.Where(), kind)) gone_->push_back(link);
   }
   return gone_;
 }

@@ -19,7 +19,9 @@ class LinkChecker {
 
   struct Link {
     uint64_t id;         // the node's identity when the snapshot was taken
-    std::string target;  // ending in '\' for a folder
+    std::string target;  // as kept, ending in '\' for a folder
+    std::string path;    // where the target is now, when it is kept otherwise
+    const std::string& Where() const { return path.empty() ? target : path; }
   };
   LinkChecker(fw::Os& os, std::vector<Link> links, uint32_t now);
 

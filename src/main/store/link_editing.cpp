@@ -74,7 +74,7 @@ void TMainForm::ObzorBtnClick() {
       SLink.SetShortcutFile(*chosen);
     else
       SLink.Clear();
-    linkFieldsFor_ = *chosen;
+    linkFieldsFor_ = pickedPath_ = *chosen;
     NameEdit.SetFocus();
     const std::string name = base::ExtractFileName(*chosen);
     const bool program = HasExtension(*chosen, ".EXE");
@@ -82,9 +82,8 @@ void TMainForm::ObzorBtnClick() {
     CmdEdit.SetEnabled(program);
     wndBox.SetEnabled(program);
     PathEdit.SetEnabled(program);
-    const std::string wanted = base::UpperCase(*chosen);
     for (fw::TreeNode* node : LinksTree.Items().Flat()) {
-      if (IsLinkNode(*node) && base::UpperCase(node->Data2) == wanted) {
+      if (IsLinkNode(*node) && folder.SamePlace(node->Data2, *chosen)) {
         dialogs.Error(AlreadyExists(*chosen), app.Title);
         NameEdit.SetText("");
         PathEdit.SetText("");
@@ -142,7 +141,7 @@ bool TMainForm::NewBtnClick() {
     const std::string wanted = base::UpperCase(path);
     if (CmdEdit.Text().empty()) {
       for (fw::TreeNode* node : LinksTree.Items().Flat()) {
-        if (IsLinkNode(*node) && base::UpperCase(node->Data2) == wanted) {
+        if (IsLinkNode(*node) && folder.SamePlace(node->Data2, path)) {
           dialogs.Error(AlreadyExists(path), app.Title);
           return;
         }
@@ -158,12 +157,26 @@ bool TMainForm::NewBtnClick() {
     // The fields besides these come from the file Browse chose or the dropped
     // shortcut; a path typed by hand has none.
     if (linkFieldsFor_.empty() || base::UpperCase(linkFieldsFor_) != wanted) SLink.Clear();
-    SLink.LinkTarget = path;
-    SLink.WorkingDirectory = base::ExtractFilePath(path);
+    // A link made by Browse or a drop on the program's own drive is kept
+    // relative to the program folder when the settings say so. The shortcut
+    // holds the full target, and beside it the way there from Data, for
+    // other programs that read it after the folder has moved.
+    std::string kept = path;
+    if (RelativeCheck.Checked() && base::UpperCase(pickedPath_) == wanted)
+      kept = base::RelativeToProgram(path, folder.Program());
+    const std::string where = folder.Where(kept).value_or(kept);
+    SLink.LinkTarget = where;
+    SLink.RelativePath.clear();
+    if (where != kept) {
+      const std::string fromData = base::RelativeToProgram(where, folder.Data());
+      if (fromData != where) SLink.RelativePath = fromData.compare(0, 2, ".\\") == 0 ? fromData.substr(2) : fromData;
+    }
+    SLink.WorkingDirectory = base::ExtractFilePath(where);
     SLink.Parameters = CmdEdit.Text();
     const int window = wndBox.ItemIndex();
     SLink.RunAs = window == 1 ? formats::raMinimized : window == 2 ? formats::raMaximized : formats::raNormal;
     const std::string file = folder.Data() + name + ".lnk";
+    backups.BeforeSave();
     if (!SLink.Write(file)) {
       dialogs.Error("Ошибка! Не удалось записать ярлык \"" + file + "\".", app.Title);
       return;
@@ -172,16 +185,17 @@ bool TMainForm::NewBtnClick() {
     ShowPage(ItemsPage);
     fw::Guarded([&] {
       SLink.SetShortcutFile(file);
-      std::optional<fw::Image> icon = IconFromShortcut ? SLink.SmallIcon() : RegisteredIcon(path);
+      std::optional<fw::Image> icon = IconFromShortcut ? SLink.SmallIcon() : RegisteredIcon(where);
       // Without an icon of its own the link shows what it will show after the
       // next start, never another link's icon.
-      if (!icon) icon = os.ShellSmallIcon(path, false);
+      if (!icon) icon = os.ShellSmallIcon(where, false);
       MenuImages.Add(icon ? *icon : fw::Image{});
-      AddFirstNode(LinksTree, name, kLinkMarker, path,
-                   ExeKind(path) == formats::kExeDos ? static_cast<int>(kDosProgramImage) : MenuImages.Count() - 1);
+      AddFirstNode(LinksTree, name, kLinkMarker, kept,
+                   ExeKind(where) == formats::kExeDos ? static_cast<int>(kDosProgramImage) : MenuImages.Count() - 1);
     });
     EmptyNewLinkFields();
     linkFieldsFor_.clear();
+    pickedPath_.clear();
   });
   return created;
 }
@@ -227,7 +241,7 @@ void TMainForm::DropOneFile(const std::string& path) {
       dialogs.Error("Ошибка! Файл \"" + path + "\" не является ярлыком или повреждён.", app.Title);
       return;
     }
-    linkFieldsFor_ = SLink.LinkTarget;
+    linkFieldsFor_ = pickedPath_ = SLink.LinkTarget;
     NameEdit.SetText(name.substr(0, name.size() - 4));
     PathEdit.SetText(SLink.LinkTarget);
     if (!os.FileExists(SLink.LinkTarget)) {
@@ -242,6 +256,7 @@ void TMainForm::DropOneFile(const std::string& path) {
   }
   IconFromShortcut = false;
   linkFieldsFor_.clear();
+  pickedPath_ = path;
   const bool program = HasExtension(path, ".EXE");
   NameEdit.SetText(program ? name.substr(0, name.size() - 4) : name);
   PathEdit.SetText(path);

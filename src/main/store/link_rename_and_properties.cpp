@@ -52,6 +52,7 @@ void TMainForm::RenameSelectedLink() {
       if (!CheckNewLinkName(newName, node->Data2, node)) return;
       const std::string from = folder.Data() + oldName + ".lnk", to = folder.Data() + newName + ".lnk";
       if (os.FileExists(from)) {
+        backups.BeforeSave();
         // A change of letter case alone renames the file through a name of its own.
         const bool caseOnly = base::UpperCase(oldName) == base::UpperCase(newName);
         const std::string step = from + ".rename~";
@@ -113,6 +114,7 @@ void TMainForm::ApplyProp() {
     const int window = PropForm->wndBox.ItemIndex();
     SLink.RunAs = window == 1 ? formats::raMinimized : window == 2 ? formats::raMaximized : formats::raNormal;
     // Written beside the old one and put in its place: a failed write leaves it whole.
+    backups.BeforeSave();
     if (!SLink.Write(*shortcut)) {
       dialogs.Error("Ошибка! Не удалось записать ярлык \"" + *shortcut + "\".", app.Title);
       return;

@@ -29,15 +29,34 @@ void TMainForm::LoadLinks() {
         // seconds; such a link, and one without a file, shows its target's
         // icon, so every link still gets exactly one image of its own.
         const bool readable = shortcut && os.FileExists(*shortcut) && SLink.SetShortcutFile(*shortcut);
-        const int slot = AddShortcutIcon(readable ? *shortcut : node->Data2);
+        const std::string where = folder.Where(node->Data2).value_or("");
+        const int slot = AddShortcutIcon(readable ? *shortcut : where);
         int index = kNoImage;
-        if (os.FileExists(node->Data2))
-          index = ExeKind(node->Data2) == formats::kExeDos ? kDosProgramImage : slot;
+        if (!where.empty() && os.FileExists(where))
+          index = ExeKind(where) == formats::kExeDos ? kDosProgramImage : slot;
         node->ImageIndex = node->SelectedIndex = index;
       }
     }
   });
   LinksTree.NodesChanged();
+}
+
+void TMainForm::LoadKeptFiles() {
+  folder.ForgetDamaged();
+  LoadSettings();
+  // A restore brings other links: their icons take the slots from the start.
+  linkIcons.ForgetFrom(kBuiltinImageCount);
+  MenuImages.Truncate(kBuiltinImageCount);
+  LinksTree.Clear();
+  if (os.FileExists(folder.Links())) LoadLinks();
+  FoldersTree.Clear();
+  if (os.FileExists(folder.Folders())) LoadFolders();
+  if (os.FileExists(folder.Components())) {
+    ComponentTree.Clear();
+    LoadComponents();
+  } else {
+    LoadBuiltinComponents();
+  }
 }
 
 void TMainForm::LoadFolders() {
@@ -64,6 +83,7 @@ void TMainForm::SaveAll() {
     }
   }
   if (auto settings = SettingsForOk()) files.push_back({paths[3], std::move(*settings)});
+  backups.BeforeSave(files);
   for (const std::string& path : os.WriteFileSetAtomic(files, folder.SaveJournal())) {
     // A settings file that cannot be written keeps the settings for the run, silently.
     if (path == paths[3]) continue;
@@ -74,7 +94,18 @@ void TMainForm::SaveAll() {
 
 void TMainForm::FinishInterruptedSave() {
   fw::Guarded([&] {
+    // A restore counts once its journal is there: every kept file it left
+    // beside its target takes its place. Without it, what it left goes below.
+    if (os.FileExists(backups.RestoreJournal())) {
+      std::vector<std::string> restored;
+      for (const std::string& where : {folder.Program(), folder.Data()})
+        for (const fw::Os::FolderEntry& entry : os.ListFolder(where))
+          if (entry.name.size() > 5 && entry.name.compare(entry.name.size() - 5, 5, ".new~") == 0)
+            restored.push_back(where + entry.name.substr(0, entry.name.size() - 5));
+      os.FinishFileSet(restored, backups.RestoreJournal());
+    }
     os.FinishFileSet(folder.SavedByOk(), folder.SaveJournal());
+    backups.RemoveUnfinished();
     // What other saves leave when ended half-way is never whole.
     for (const std::string& where : {folder.Program(), folder.Data()})
       for (const fw::Os::FolderEntry& entry : os.ListFolder(where))
@@ -106,6 +137,7 @@ void TMainForm::DeleteSelectedLinks() {
     // A group or a separator normally has no such files, but a link of the
     // same name loses its shortcut.
     if (auto lnk = folder.ShortcutOf(node->Text)) {
+      if (os.FileExists(*lnk)) backups.BeforeSave();
       ShellDeleteFile(*lnk);
       ShellDeleteFile(lnk->substr(0, lnk->size() - 4) + ".pif");
     }

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Larger files are no tree of this program.
-constexpr size_t kMaxTreeFileBytes = 64u << 20;
-
 // One field of a node; the message names the node, which the user can find.
 std::string Cp(const fw::TreeNode& n, const std::string& utf8) {
   auto bytes = base::Utf8ToCp1251(utf8);

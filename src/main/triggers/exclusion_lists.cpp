@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr size_t kMaxListFileBytes = 16u << 20;
 // Lines end at CR, LF or CR LF; the text after the last line end is a line
 // too when it is not empty.
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -93,6 +92,9 @@ std::optional<std::vector<std::string>> TMainForm::ReadListFile(const std::strin
 }
 
 void TMainForm::LoadProgramList() {
+  // Loaded again after a restore: nothing of the list before stays.
+  while (ProgList.Count() > 0) ProgList.Delete(0);
+  ProgImages.Truncate(0);
   auto read = ReadListFile("exprog.list");
   if (!read) return;
   const std::vector<std::string>& lines = *read;
@@ -100,25 +102,29 @@ void TMainForm::LoadProgramList() {
   std::vector<std::string> silentRoots;
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
     if (it->empty()) continue;
-    const std::string root = base::UpperCase(base::PathRoot(*it));
+    // Kept as written; asked, and matched by name, where it leads now.
+    const std::optional<std::string> where = folder.Where(*it);
+    const std::string path = where.value_or(*it);
+    const std::string root = base::UpperCase(base::PathRoot(path));
     Presence presence = Presence::OutOfReach;
-    if (root.empty() || std::find(silentRoots.begin(), silentRoots.end(), root) == silentRoots.end())
-      presence = PathPresence(*it);
+    if (where && (root.empty() || std::find(silentRoots.begin(), silentRoots.end(), root) == silentRoots.end()))
+      presence = PathPresence(path);
     // A program that is gone drops out of the list, and of the file at the
     // next save; one out of reach now is kept, without its icon.
     if (presence == Presence::Missing) continue;
     std::optional<fw::Image> icon;
     if (presence == Presence::Present)
-      icon = os.ExtractIconImage(*it, 0);
+      icon = os.ExtractIconImage(path, 0);
     else if (!root.empty())
       silentRoots.push_back(root);
     int image = ProgImages.Add(icon.value_or(fw::Image{}));
-    ProgList.Insert(0, {base::ExtractFileName(*it), {*it}, image});
+    ProgList.Insert(0, {base::ExtractFileName(path), {*it}, image});
   }
   AppProgBtn.SetEnabled(false);
 }
 
 void TMainForm::LoadWindowList() {
+  while (WinList.Count() > 0) WinList.Delete(0);
   auto read = ReadListFile("exwind.list");
   if (!read) return;
   const std::vector<std::string>& lines = *read;
@@ -130,7 +136,9 @@ bool TMainForm::SaveListFile(const std::string& name, const std::vector<std::str
   const std::string file = folder.ListFile(name);
   std::string error;
   try {
-    if (os.WriteFileAtomic(file, JoinLines(lines))) return true;
+    const std::string bytes = JoinLines(lines);
+    backups.BeforeSave({{file, bytes}});
+    if (os.WriteFileAtomic(file, bytes)) return true;
     std::string text = kCannotSave;
     error = text.replace(text.find("%s"), 2, file);
   } catch (const std::exception& e) {
