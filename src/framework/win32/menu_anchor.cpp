@@ -5,6 +5,8 @@ namespace {
 
 constexpr wchar_t kAnchorClass[] = L"StavloMenuAnchor";
 
+}  // namespace
+
 // Makes window the foreground window with the focus. Attaching our input to the
 // thread in front shares its focus and activation state for the moment, which
 // lets the foreground pass to us where Windows' foreground lock would refuse it.
@@ -21,8 +23,6 @@ void TakeKeyboard(HWND window, HWND inFront) {
   // with the other thread's input, now without an active window, until asked again.
   SetForegroundWindow(window);
 }
-
-}  // namespace
 
 MenuAnchor::MenuAnchor(HWND owner, WNDPROC wndProc, void* param) {
   HINSTANCE instance = GetModuleHandleW(nullptr);

@@ -13,6 +13,10 @@
 
 namespace win32 {
 
+// Makes window the foreground window with the focus, joined for the moment
+// to the input of the window in front (see above).
+void TakeKeyboard(HWND window, HWND inFront);
+
 class MenuAnchor {
  public:
   // owner: a hidden window of ours. wndProc: the anchor's window procedure; it

@@ -44,6 +44,8 @@ class Win32Application : public fw::Application {
   fw::MenuItem* TrackPopup(fw::PopupMenu& menu, fw::Point screen) override;
   void PrepareMenu(fw::Point screen) override;
   void UnprepareMenu() override;
+  // search_window.cpp
+  void TrackSearch(fw::SearchBox& box, fw::Point screen) override;
   // modal_forms.cpp
   void RunModal(fw::Form& form) override;
   // hot_keys.cpp: each manager's combinations on a message window of its own.
