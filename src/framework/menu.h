@@ -51,7 +51,7 @@ struct DrawItemArgs {
   int dpi = 96;  // as in MeasureItemArgs; icons are drawn SmallIconSize(dpi) square
   // Drawn dim, in the caption's font, just before and after it: a search
   // result's group ("Игры › ") and why it was found. Empty in menus.
-  std::string dimBefore, dimAfter;
+  std::string dimBefore{}, dimAfter{};
 };
 
 // What an owner-drawn menu is drawn with: the two events asked for each item.
@@ -125,6 +125,8 @@ class PopupMenu {
   // The backend's, while the menu is open: a character typed at that level
   // closes it for OnTyped. False when the character opens no search.
   bool CloseForTyping(char32_t typed, const MenuItem& level);
+  // The backend's, as TrackPopup returns: the menu closed for OnTyped.
+  bool ClosedForTyping() const { return typed_ != 0; }
   // Where the last Popup showed the menu.
   Point PoppedAt() const { return poppedAt_; }
 

@@ -72,7 +72,7 @@ class SearchOverNotepad(KeyboardCase):
         # Escape starts nothing and gives the keyboard back.
         self.open_menu(x, y)
         before = len(self.records())
-        self.type_in_menu(["n", "o"])
+        self.type_in_menu(["n", "o"], "search-before-escape")
         self.keys(["Escape"])
         bench.wait_until(lambda: not search_windows(), 5, "search window closed by Escape")
         self.assert_keyboard_at(pad, "after Escape in the search")
@@ -91,7 +91,7 @@ class SearchOverNotepad(KeyboardCase):
         # menu's first-letter choice had it.
         self.open_menu(x, y)
         before = len(self.records())
-        self.type_in_menu(["r"])
+        self.type_in_menu(["r"], "search-r")
         self.keys(["Return"])
         self.assert_started(before, "rec_a.exe", "--alpha")
 

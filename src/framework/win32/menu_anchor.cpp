@@ -61,8 +61,18 @@ void MenuAnchor::Hold::MoveTo(POINT at) {
   if (GetForegroundWindow() != anchor_.window_) TakeKeyboard(anchor_.window_, GetForegroundWindow());
 }
 
+HWND MenuAnchor::Hold::HandOver(HWND to) {
+  if (anchor_.window_) TakeKeyboard(to, anchor_.window_);
+  handedOver_ = true;
+  return previous_;
+}
+
 MenuAnchor::Hold::~Hold() {
   if (!anchor_.window_) return;
+  if (handedOver_) {
+    ShowWindow(anchor_.window_, SW_HIDE);
+    return;
+  }
   const bool hadKeyboard = GetForegroundWindow() == anchor_.window_;
   // Whatever the chosen entry starts may come to the front on Windows too.
   AllowSetForegroundWindow(ASFW_ANY);

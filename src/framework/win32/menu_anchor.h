@@ -39,10 +39,15 @@ class MenuAnchor {
     Hold& operator=(const Hold&) = delete;
     // The menu opens elsewhere than the hold was made for.
     void MoveTo(POINT at);
+    // Another window of ours takes the keyboard on from the anchor (the
+    // search a letter in the menu opened): the anchor goes without giving
+    // the keyboard back. The window that had it before the menu.
+    HWND HandOver(HWND to);
 
    private:
     MenuAnchor& anchor_;
     HWND previous_;  // had the keyboard before; we don't own it
+    bool handedOver_ = false;
   };
 
  private:

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "base/text.h"
@@ -185,13 +186,20 @@ struct SearchWindow {
         DrawRow(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
         return TRUE;
       case WM_CTLCOLORSTATIC:
-        if (reinterpret_cast<HWND>(lp) == nothing) {
-          SetTextColor(reinterpret_cast<HDC>(wp), GetSysColor(COLOR_GRAYTEXT));
-          SetBkColor(reinterpret_cast<HDC>(wp), GetSysColor(COLOR_WINDOW));
-          return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-        }
-        break;
+        // The labels on the window's own background; "nothing found" dim.
+        SetTextColor(reinterpret_cast<HDC>(wp),
+                     GetSysColor(reinterpret_cast<HWND>(lp) == nothing ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
+        SetBkColor(reinterpret_cast<HDC>(wp), GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+      case WM_SETFOCUS:
+        // The line has the keyboard whenever the window has.
+        SetFocus(edit);
+        return 0;
       case WM_ACTIVATE:
+        if (LOWORD(wp) != WA_INACTIVE) {
+          SetFocus(edit);
+          return 0;
+        }
         // Another program, or a click elsewhere, may have taken the
         // foreground; looked at once the activation has settled, since taking
         // the keyboard passes through inactive states of its own.
@@ -233,7 +241,7 @@ struct SearchWindow {
     return h;
   }
 
-  bool Create(fw::Point screen) {
+  bool Create(fw::Point screen, HWND owner) {
     at = POINT{screen.x, screen.y};
     const HMONITOR on = MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST);
     MONITORINFO monitor{};
@@ -252,8 +260,9 @@ struct SearchWindow {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = kSearchClass;
     RegisterClassExW(&wc);  // fails harmlessly once registered
+    // Never on a taskbar: a tool window for Windows, an owned one for Wine.
     CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kSearchClass, L"Поиск в меню запуска", WS_POPUP | WS_BORDER,
-                    at.x, at.y, 1, 1, nullptr, nullptr, wc.hInstance, this);
+                    at.x, at.y, 1, 1, owner, nullptr, wc.hInstance, this);
     if (!window.h) return false;
     label = Child(L"STATIC", L"Найти:", SS_CENTERIMAGE, kLabelId);
     edit = Child(L"EDIT", L"", WS_BORDER | ES_AUTOHSCROLL, kEditId);
@@ -313,12 +322,17 @@ struct SearchWindow {
 
 void Win32Application::TrackSearch(fw::SearchBox& box, fw::Point screen) {
   SearchWindow search(box);
-  if (!search.Create(screen)) return box.Cancel();
-  const HWND previous = GetForegroundWindow();
+  if (!search.Create(screen, anchor_ ? anchor_->Window() : nullptr)) return box.Cancel();
   search.Sync();
   ShowWindow(search.window.h, SW_SHOWNA);
-  // The keyboard, whatever program is in front, as the menu has it.
-  TakeKeyboard(search.window.h, previous);
+  // The keyboard, whatever program is in front, as the menu has it: from the
+  // menu's anchor when a letter in the menu opened the search.
+  HWND previous = GetForegroundWindow();
+  if (std::unique_ptr<MenuAnchor::Hold> hold = std::move(typedHold_)) {
+    previous = hold->HandOver(search.window.h);
+  } else {
+    TakeKeyboard(search.window.h, previous);
+  }
   SetFocus(search.edit);
   UpdateWindow(search.window.h);
   while (box.Running()) {
@@ -329,6 +343,8 @@ void Win32Application::TrackSearch(fw::SearchBox& box, fw::Point screen) {
       break;
     }
     Filter({reinterpret_cast<uintptr_t>(m.hwnd), m.message, m.wParam, m.lParam});
+    // Keys that reach the window itself (its focus not yet passed on) are the line's.
+    if (m.hwnd == search.window.h && m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) m.hwnd = search.edit;
     if (search.Intercept(m)) continue;
     TranslateMessage(&m);
     DispatchMessageW(&m);

@@ -93,6 +93,8 @@ class Win32Application : public fw::Application {
   // PrepareMenu's: where the menu will open, then the keyboard held for it.
   std::optional<POINT> preparedAt_;
   std::unique_ptr<MenuAnchor::Hold> prepared_;
+  // The keyboard of a menu that a typed letter closed, kept for the search it opens.
+  std::unique_ptr<MenuAnchor::Hold> typedHold_;
   void HoldPreparedMenu();
 };
 
