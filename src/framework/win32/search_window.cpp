@@ -101,7 +101,10 @@ struct SearchWindow {
     ShowWindow(nothing, none ? SW_SHOWNA : SW_HIDE);
     ShowWindow(list, box.Rows().empty() ? SW_HIDE : SW_SHOWNA);
     Layout();
+    // Painted now, not when the queue is empty: a key's results show at once.
     InvalidateRect(list, nullptr, FALSE);
+    UpdateWindow(window.h);
+    UpdateWindow(list);
     syncing = false;
   }
 
