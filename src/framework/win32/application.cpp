@@ -374,7 +374,7 @@ void Win32Application::UnprepareMenu() {
 fw::MenuItem* Win32Application::TrackPopup(fw::PopupMenu& menu, fw::Point screen) {
   // The anchor owns the menu and has the keyboard while it is open; the window
   // that was in front gets the keyboard back before the chosen item runs.
-  if (menuOpen_) return nullptr;
+  if (menuOpen_ || searchOpen_) return nullptr;
   typedHold_.reset();
   const POINT at{screen.x, screen.y};
   std::unique_ptr<MenuAnchor::Hold> keyboard = std::move(prepared_);

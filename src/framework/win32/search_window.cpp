@@ -324,6 +324,13 @@ struct SearchWindow {
 }  // namespace
 
 void Win32Application::TrackSearch(fw::SearchBox& box, fw::Point screen) {
+  // One at a time: a gesture while it is open opens no menu (TrackPopup).
+  if (searchOpen_) return box.Cancel();
+  searchOpen_ = true;
+  struct Closed {
+    bool& open;
+    ~Closed() { open = false; }
+  } closed{searchOpen_};
   SearchWindow search(box);
   if (!search.Create(screen, anchor_ ? anchor_->Window() : nullptr)) return box.Cancel();
   search.Sync();

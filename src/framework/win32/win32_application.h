@@ -90,6 +90,7 @@ class Win32Application : public fw::Application {
   UINT nextTrayId_ = 1;
   std::unique_ptr<MenuAnchor> anchor_;
   bool menuOpen_ = false;  // the system's menu loop has the messages
+  bool searchOpen_ = false;  // the search window's loop runs: no menu over it
   // PrepareMenu's: where the menu will open, then the keyboard held for it.
   std::optional<POINT> preparedAt_;
   std::unique_ptr<MenuAnchor::Hold> prepared_;
