@@ -20,6 +20,9 @@ namespace {
 
 constexpr UINT kCharacter = 0x10000;
 constexpr UINT Typed(wchar_t c) { return kCharacter | c; }
+// Not a key: the other program's window comes to the front.
+constexpr UINT kOtherProgramInFront = 0x20000;
+FrontWindow* g_front = nullptr;
 std::vector<UINT> g_searchKeys;
 bool g_menuKeySent = false;
 
@@ -57,7 +60,10 @@ void CALLBACK TypeKeys(HWND, UINT, UINT_PTR id, DWORD) {
   g_menuKeySent = true;
   const UINT key = g_searchKeys.front();
   g_searchKeys.erase(g_searchKeys.begin());
-  Send(key);
+  if (key == kOtherProgramInFront)
+    g_front->ComeToFront();
+  else
+    Send(key);
   if (!g_searchKeys.empty()) SetTimer(nullptr, 0, 100, &TypeKeys);
 }
 
@@ -79,6 +85,7 @@ TEST(LaunchSearchWindow, UnicodeKeysReachTheSearchWithAnotherProgramInFront) {
   win32::Win32Platform platform(nullptr);
   fw::Application& app = platform.Get().app;
   FrontWindow front;
+  g_front = &front;
 
   std::string chosen, typedAt;
   fw::PopupMenu menu(app);
@@ -141,8 +148,9 @@ TEST(LaunchSearchWindow, UnicodeKeysReachTheSearchWithAnotherProgramInFront) {
       {Keys(L"сапе", {VK_RETURN}), "сапе", "Сапёр"},
       // Nothing found: Enter does nothing, the window stays until Escape.
       {Keys(L"qqq", {VK_RETURN, VK_ESCAPE}), "qqq", ""},
-      // Escape starts nothing.
+      // Escape starts nothing; nor does another program taking the foreground.
       {Keys(L"Сап", {VK_ESCAPE}), "Сап", ""},
+      {Keys(L"Сап", {kOtherProgramInFront}), "Сап", ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string("typed ") + row.text);
