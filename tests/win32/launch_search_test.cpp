@@ -173,3 +173,33 @@ TEST(LaunchSearchWindow, UnicodeKeysReachTheSearchWithAnotherProgramInFront) {
 }
 
 }  // namespace
+
+namespace {
+
+// The system's layouts in pairs with the first: the same keys, so the same
+// lengths; one layout (as in a fresh prefix) gives none.
+TEST(LaunchSearchWindow, KeyboardLayoutPairsReadTheSameKeysOfEachLayout) {
+  win32::Win32Platform platform(nullptr);
+  HKL layouts[16];
+  const int count = GetKeyboardLayoutList(16, layouts);
+  const auto pairs = platform.Get().os.KeyboardLayoutPairs();
+  EXPECT_EQ(pairs.size(), count < 2 ? 0u : static_cast<size_t>(count - 1));
+  for (const auto& [first, second] : pairs) {
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_EQ(first.size(), 2u * (26 + 10 + 12));
+  }
+  // With the Russian layout loaded too, the keys Q and comma read as «й» and «б».
+  HKL russian = LoadKeyboardLayoutW(L"00000419", KLF_NOTELLSHELL);
+  if (!russian || GetKeyboardLayoutList(16, layouts) < 2) GTEST_SKIP() << "no Russian layout to load here";
+  bool found = false;
+  for (const auto& [first, second] : platform.Get().os.KeyboardLayoutPairs()) {
+    const size_t q = first.find(U'q');
+    const size_t comma = first.find(U',');
+    if (q == std::u32string::npos || comma == std::u32string::npos) continue;
+    found = found || (second[q] == U'й' && second[comma] == U'б');
+  }
+  EXPECT_TRUE(found);
+  if (count < 2) UnloadKeyboardLayout(russian);
+}
+
+}  // namespace

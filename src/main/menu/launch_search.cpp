@@ -255,6 +255,7 @@ std::u32string OtherLayout(const std::u32string& folded, const LayoutPair& pair)
   // keys reads as the second's, and the reverse.
   bool fromFirst = true;
   for (char32_t c : folded) {
+    if (c == 0) continue;
     const bool inFirst = pair.first.find(c) != std::u32string::npos;
     const bool inSecond = pair.second.find(c) != std::u32string::npos;
     if (inFirst != inSecond) {
@@ -267,7 +268,7 @@ std::u32string OtherLayout(const std::u32string& folded, const LayoutPair& pair)
   std::u32string out(folded);
   for (char32_t& c : out) {
     const size_t at = from.find(c);
-    if (at != std::u32string::npos && at < to.size()) c = FoldChar(to[at]);
+    if (at != std::u32string::npos && at < to.size() && to[at] != 0) c = FoldChar(to[at]);
   }
   return out;
 }
