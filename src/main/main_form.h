@@ -55,7 +55,7 @@ class TMainForm {
   fw::Timer HideTimer;
   fw::Timer SettingsWatch{app};  // takes the gesture's copy again when stavlo.ini changes
   fw::PopupMenu ProgMenu;
-  // The launch menu's search (issue 28): typing in the open menu opens it.
+  // The launch menu's search: typing in the open menu opens it.
   fw::SearchBox LaunchSearch{app};
   fw::PopupMenu TrayPopupMenu;
   fw::MenuItem* ShowMenuItem = nullptr;

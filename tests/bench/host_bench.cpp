@@ -161,7 +161,7 @@ BENCHMARK(BM_RebuildMenu)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-// The launch menu's search (issue 28): one keystroke's filtering of 2,000
+// The launch menu's search: one keystroke's filtering of 2,000
 // entries, every key of the typed words in turn (wrong layout, a Russian
 // spelling of a Latin name, a typo, and plain prefixes).
 std::vector<menu_search::Entry> SearchEntries(std::size_t count) {

@@ -1,4 +1,4 @@
-"""Search in the launch menu (issue 28), over Notepad, with real keys: a letter
+"""Search in the launch menu, over Notepad, with real keys: a letter
 typed in the open menu opens the search window at the menu's place; a Latin
 query typed in the wrong layout finds a Cyrillic link, and Return starts it
 with its parameters; Escape starts nothing; a click on a result starts it; one

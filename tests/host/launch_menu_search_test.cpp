@@ -1,4 +1,4 @@
-// The launch menu's search (issue 28) on the headless backend: typing in the
+// The launch menu's search on the headless backend: typing in the
 // open menu opens it, and a chosen result does what its menu item does.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Finding launch-menu entries by typed text: the ranking of issue 28.
+// Finding launch-menu entries by typed text: the ranking.
 #include "main/menu/launch_search.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The launch menu's search window on the real system (issue 28): a letter
+// The launch menu's search window on the real system: a letter
 // typed in the open menu opens it, and Cyrillic and Latin text typed as real
 // Unicode key input reaches it while another program's window was in front.
 #include <windows.h>

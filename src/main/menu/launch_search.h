@@ -1,5 +1,5 @@
 #pragma once
-// Finding entries of the launch menu by typed text (issue 28): portable, no
+// Finding entries of the launch menu by typed text: portable, no
 // system calls. The ranking, best first, ties in the entries' order:
 //
 //   the caption starts with the text; a word of it starts with the text, or

@@ -1,4 +1,4 @@
-// The launch menu's search (issue 28): what it offers is what the menu
+// The launch menu's search: what it offers is what the menu
 // shows, and a chosen result runs its item's own handler, so it starts,
 // confirms and rebuilds exactly as choosing the item in the menu does.
 #include <string>
