@@ -15,6 +15,7 @@ class Form;
 class ImageList;
 class MenuItem;
 class PopupMenu;
+class SearchBox;
 class Timer;
 class TrayIcon;
 
@@ -68,6 +69,8 @@ class Application {
   // UnprepareMenu undoes what no TrackPopup took over; it is undone by
   // itself after a while too.
   virtual void PrepareMenu(Point screen) { (void)screen; }
+  // Shows the search window and returns when box.Running() has ended.
+  virtual void TrackSearch(SearchBox& box, Point screen) = 0;
   virtual void UnprepareMenu() {}
 
   // The innermost form shown modally now (Form::ShowModal); null when none.

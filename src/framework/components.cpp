@@ -84,11 +84,40 @@ void MenuItem::Click() {
 void PopupMenu::Popup(Point screen) {
   if (OnPopup) OnPopup();
   MenuItem* chosen = nullptr;
+  poppedAt_ = screen;
+  typed_ = 0;
+  typedAt_ = nullptr;
   {
     Application::ModalScope open(app_);
     chosen = app_.TrackPopup(*this, screen);
   }
+  if (typed_ && OnTyped) {
+    const char32_t typed = typed_;
+    const MenuItem& level = typedAt_ ? *typedAt_ : Items;
+    typed_ = 0;
+    typedAt_ = nullptr;
+    OnTyped(typed, level);
+    return;
+  }
   if (chosen) chosen->Click();
+}
+
+bool IsSearchCharacter(char32_t c) {
+  if ((c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z')) return true;
+  // The keys that are Russian letters on ЙЦУКЕН: х ъ ж э б ю ё.
+  for (char32_t key : {U'[', U']', U';', U'\'', U',', U'.', U'`', U'{', U'}', U':', U'"', U'<', U'>', U'~'})
+    if (c == key) return true;
+  // Letters beyond ASCII: Latin-1 and Extended, Greek, Cyrillic, and the rest
+  // of the scripts up to the general punctuation block.
+  if (c >= 0xC0 && c < 0x2000) return c != 0xD7 && c != 0xF7;
+  return c >= 0x3040 && c < 0xFF00 && !(c >= 0xD800 && c <= 0xDFFF) && !(c >= 0xE000 && c <= 0xF8FF);
+}
+
+bool PopupMenu::CloseForTyping(char32_t typed, const MenuItem& level) {
+  if (!OnTyped || !IsSearchCharacter(typed)) return false;
+  typed_ = typed;
+  typedAt_ = &level;
+  return true;
 }
 
 // Timer

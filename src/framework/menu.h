@@ -49,6 +49,9 @@ struct DrawItemArgs {
   bool barVisible = false;
   bool defaultDraw = true;
   int dpi = 96;  // as in MeasureItemArgs; icons are drawn SmallIconSize(dpi) square
+  // Drawn dim, in the caption's font, just before and after it: a search
+  // result's group ("Игры › ") and why it was found. Empty in menus.
+  std::string dimBefore{}, dimAfter{};
 };
 
 // What an owner-drawn menu is drawn with: the two events asked for each item.
@@ -57,6 +60,10 @@ struct DrawModule {
   std::function<void(MeasureItemArgs&)> OnMeasureItem;
   std::function<void(DrawItemArgs&)> OnDrawItem;
 };
+
+// Whether a character typed in an open menu starts a search: a letter or a
+// digit, or a key that is a Russian letter on the other layout ("[", ";", ",").
+bool IsSearchCharacter(char32_t c);
 
 class MenuItem {
  public:
@@ -108,12 +115,26 @@ class PopupMenu {
   // the module or the screen's room have changed.
   bool KeepBuilt = false;
   std::unique_ptr<Peer> peer;  // the backend's
+  // When set, a letter or digit typed at any level of the open menu closes it,
+  // and this runs once it has closed, with the character and the item whose
+  // submenu it was typed in (Items for the menu itself).
+  std::function<void(char32_t typed, const MenuItem& level)> OnTyped;
   // Shows the menu with its top-left corner at a screen point and returns when
-  // it has closed; the chosen item's OnClick runs after that.
+  // it has closed; the chosen item's OnClick, or OnTyped, runs after that.
   void Popup(Point screen);
+  // The backend's, while the menu is open: a character typed at that level
+  // closes it for OnTyped. False when the character opens no search.
+  bool CloseForTyping(char32_t typed, const MenuItem& level);
+  // The backend's, as TrackPopup returns: the menu closed for OnTyped.
+  bool ClosedForTyping() const { return typed_ != 0; }
+  // Where the last Popup showed the menu.
+  Point PoppedAt() const { return poppedAt_; }
 
  private:
   Application& app_;
+  Point poppedAt_{};
+  char32_t typed_ = 0;
+  const MenuItem* typedAt_ = nullptr;
 };
 
 }  // namespace fw

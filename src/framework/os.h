@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/atomic_save.h"
@@ -201,6 +202,11 @@ class Os {
   virtual void SetHook(int value) = 0;
   virtual void MouseEvent(uint32_t flags, int dx, int dy, uint32_t data, uintptr_t extraInfo) = 0;
   virtual Point CursorPos() = 0;
+  // The keyboard layouts the user has, in pairs with the first one (US
+  // English where it is there): the characters of the same keys, unshifted
+  // then shifted, lower case where the key gives a letter. Empty when the
+  // user has one layout. The search reads text typed on the wrong one.
+  virtual std::vector<std::pair<std::u32string, std::u32string>> KeyboardLayoutPairs() { return {}; }
 
   // One running instance per user session. False when another one runs; then
   // ShowRunningInstance asks it to show its options window.

@@ -92,6 +92,7 @@ TMainForm::TMainForm(fw::Platform& p)
   // Made again only when a rebuild has changed it: a thousand links are not
   // measured at every gesture.
   ProgMenu.KeepBuilt = true;
+  ProgMenu.OnTyped = [this](char32_t typed, const fw::MenuItem& level) { ProgMenuTyped(typed, level); };
   TrayPopupMenu.Images = &MenuImages;
   ProgMenu.Module = menuThemes.ModuleOf("WB");
   TrayPopupMenu.Module = ProgMenu.Module;

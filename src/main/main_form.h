@@ -16,6 +16,7 @@
 #include "framework/hot_keys.h"
 #include "framework/image_list.h"
 #include "framework/menu.h"
+#include "framework/search_box.h"
 #include "framework/platform.h"
 #include "framework/shell_link.h"
 #include "framework/timer.h"
@@ -56,6 +57,8 @@ class TMainForm {
   fw::Timer HideTimer;
   fw::Timer SettingsWatch{app};  // takes the gesture's copy again when stavlo.ini changes
   fw::PopupMenu ProgMenu;
+  // The launch menu's search: typing in the open menu opens it.
+  fw::SearchBox LaunchSearch{app};
   fw::PopupMenu TrayPopupMenu;
   fw::MenuItem* ShowMenuItem = nullptr;
   fw::MenuItem* EnableMenuItem = nullptr;
@@ -184,6 +187,10 @@ class TMainForm {
   void LogoffMenuItemClick();
   // What every component's item runs.
   void ComponentMenuItemClick(const SystemComponent& component);
+  // menu_search.cpp: a character typed at a level of the open launch menu;
+  // the menu has closed. Opens the search at the menu's place; a chosen
+  // result runs its menu item's own handler.
+  void ProgMenuTyped(char32_t typed, const fw::MenuItem& level);
   // recent_and_folders.cpp: the user's Recent folder; empty when the system knows none.
   std::string RecentFolder();
   // The path itself up to three backslashes, else its start up to the third

@@ -11,6 +11,7 @@
 #include "formats/tree_file.h"
 #include "framework/headless/headless.h"
 #include "main/main_form.h"
+#include "main/menu/launch_search.h"
 #include "main/store/link_nodes.h"
 #include "program_headers.h"
 
@@ -159,5 +160,44 @@ void BM_RebuildMenu(benchmark::State& state) {
 BENCHMARK(BM_RebuildMenu)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The launch menu's search: one keystroke's filtering of 2,000
+// entries, every key of the typed words in turn (wrong layout, a Russian
+// spelling of a Latin name, a typo, and plain prefixes).
+std::vector<menu_search::Entry> SearchEntries(std::size_t count) {
+  static const char* const kNames[] = {"Телеграм", "Visual Studio Code", "Firefox", "Блокнот", "Программа",
+                                       "Total Commander", "Проводник", "Калькулятор", "Mozilla Thunderbird",
+                                       "Отчёт за квартал", "Adobe Photoshop", "Сетевые подключения"};
+  static const char* const kGroups[] = {"", "Игры", "Офис", "Утилиты", "Графика"};
+  std::vector<menu_search::Entry> out;
+  for (std::size_t i = 0; i < count; ++i)
+    out.push_back({" " + std::string(kNames[i % 12]) + " " + std::to_string(i), kGroups[i % 5], -1});
+  return out;
+}
+
+void BM_SearchKeystroke(benchmark::State& state) {
+  const menu_search::Index index(SearchEntries(static_cast<std::size_t>(state.range(0))));
+  std::vector<std::string> keystrokes;
+  for (const std::string word : {"ntktuhfv", "фаерфокс", "блокнт", "vsc", "total comm", "отчет"})
+    for (std::size_t n = 1; n <= word.size(); ++n)
+      if ((static_cast<unsigned char>(word[n - 1]) & 0xC0) != 0xC0) keystrokes.push_back(word.substr(0, n));
+  std::size_t at = 0, found = 0;
+  for (auto _ : state) {
+    found += index.Find(keystrokes[at]).size();
+    at = (at + 1) % keystrokes.size();
+  }
+  benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_SearchKeystroke)->Arg(2000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What opening the search costs once: the entries read and prepared.
+void BM_SearchIndex(benchmark::State& state) {
+  const std::vector<menu_search::Entry> entries = SearchEntries(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    menu_search::Index index(entries);
+    benchmark::DoNotOptimize(index.Entries().size());
+  }
+}
+BENCHMARK(BM_SearchIndex)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

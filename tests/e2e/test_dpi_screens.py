@@ -57,6 +57,20 @@ class ScreensAtTheDpi(LaunchCase):
                 self.assertLess(menu.height, 5 * ITEM_HEIGHT + 2 * scaled(12) + 16, menu)
                 self.keys(["Escape", "Escape"])
                 bench.wait_until(lambda: not visible_menus(), 5, "menus closed")
+                # The search a letter opens, its rows painted by the theme, at the DPI's size.
+                self.open_menu(*self.AT)
+                self.keys(["b"])
+                search = bench.wait_until(
+                    lambda: bench.find_windows(bench.by_class("StavloSearch", visible=True)), 5,
+                    "search window after a letter")[0]
+                self.keys(["l"])
+                self.folder.screenshot("search-%d-dpi-%s" % (DPI, code))
+                self.assertLessEqual(abs(search.width - scaled(400)), 4, search)
+                # The line and one row ("Блокнот и длинное имя программы").
+                self.assertGreaterEqual(search.height, ITEM_HEIGHT + scaled(22), search)
+                self.keys(["Escape"])
+                bench.wait_until(lambda: not bench.find_windows(bench.by_class("StavloSearch", visible=True)),
+                                 5, "search closed")
 
         # The options window from the tray menu's first item.
         self.open_tray_menu()

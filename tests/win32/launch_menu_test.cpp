@@ -1,6 +1,7 @@
 // The launch menu as the system shows it: built by the program from a links
 // tree, realized as a real popup menu, read back while it is open.
 #include <windows.h>
+#include <oleacc.h>
 
 #include <gtest/gtest.h>
 
@@ -39,16 +40,24 @@ void CopyItems(const fw::MenuItem& from, fw::MenuItem& to) {
   }
 }
 
-// What the open menu shows, read from its own menu handle.
-std::vector<std::string> g_seen;
+// What the open menu shows, read from its own menu handle, and what screen
+// readers find in the items' data (MSAAMENUINFO), "-" for separators.
+std::vector<std::string> g_seen, g_accessible;
 RECT g_menuRect{};
 
 void ReadMenu(HMENU menu, const std::string& indent) {
   for (int i = 0; i < GetMenuItemCount(menu); ++i) {
     MENUITEMINFOW mii{};
     mii.cbSize = sizeof(mii);
-    mii.fMask = MIIM_STRING | MIIM_FTYPE | MIIM_SUBMENU;
+    mii.fMask = MIIM_STRING | MIIM_FTYPE | MIIM_SUBMENU | MIIM_DATA;
     GetMenuItemInfoW(menu, i, TRUE, &mii);  // the length of the text
+    const auto* msaa = reinterpret_cast<const MSAAMENUINFO*>(mii.dwItemData);
+    if (mii.fType & MFT_SEPARATOR)
+      g_accessible.push_back(indent + "-");
+    else if (msaa && msaa->dwMSAASignature == static_cast<DWORD>(MSAA_MENU_SIG))
+      g_accessible.push_back(indent + win32::Narrow(std::wstring(msaa->pszWText, msaa->cchWText)));
+    else
+      g_accessible.push_back(indent + "<no MSAAMENUINFO>");
     std::wstring text(mii.cch + 1, L'\0');
     mii.dwTypeData = text.data();
     mii.cch = static_cast<UINT>(text.size());
@@ -126,12 +135,15 @@ TEST(LaunchMenuOnScreen, ItemsStandInTreeOrderWithTheirTexts) {
     CopyItems(form.ProgMenu.Items, menu.Items);
     const int before = win32::LiveHandles().Total();
     g_seen.clear();
+    g_accessible.clear();
     measured.clear();
     drawn.clear();
     SetTimer(nullptr, 0, 300, &ReadOpenMenu);
     menu.Popup({145, 88});
     // Owner-drawn or not, every item carries its caption for other programs to read.
     EXPECT_EQ(g_seen, expected);
+    // Screen readers read an owner-drawn item's caption from its data.
+    EXPECT_EQ(g_accessible, expected);
     EXPECT_EQ(g_menuRect.left, 145);
     EXPECT_EQ(g_menuRect.top, 88);
     EXPECT_EQ(win32::LiveHandles().Total(), before) << "the real menu and its bitmaps are gone";

@@ -12,76 +12,9 @@
 #include "framework/menu.h"
 #include "framework/win32/handles.h"
 #include "framework/win32/win32_platform.h"
+#include "front_window.h"
 
 namespace {
-
-// A window of its own thread, in front, as another program's would be.
-class FrontWindow {
- public:
-  FrontWindow() {
-    thread_ = std::thread([this] { Run(); });
-    while (!ready_) Sleep(10);
-  }
-  ~FrontWindow() {
-    PostMessageW(hwnd_, WM_CLOSE, 0, 0);
-    thread_.join();
-  }
-  HWND Get() const { return hwnd_; }
-  void ComeToFront() { PostMessageW(hwnd_, kComeToFront, 0, 0); }
-  // Keys that reached this window, not the menu.
-  static inline volatile int keysHere = 0;
-
- private:
-  static constexpr UINT kComeToFront = WM_APP + 7;
-
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == kComeToFront) {
-      SetForegroundWindow(hwnd);
-      return 0;
-    }
-    if (msg == WM_KEYDOWN || msg == WM_CHAR) ++keysHere;
-    if (msg == WM_CLOSE) {
-      DestroyWindow(hwnd);
-      return 0;
-    }
-    if (msg == WM_DESTROY) PostQuitMessage(0);
-    return DefWindowProcW(hwnd, msg, wp, lp);
-  }
-
-  void Run() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = &Proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"StavloFrontWindow";
-    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-    RegisterClassW(&wc);
-    hwnd_ = CreateWindowExW(0, wc.lpszClassName, L"Другая программа", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                            40, 40, 400, 300, nullptr, nullptr, wc.hInstance, nullptr);
-    SetForegroundWindow(hwnd_);
-    ready_ = true;
-    MSG m;
-    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-  }
-
-  std::thread thread_;
-  HWND hwnd_ = nullptr;
-  volatile bool ready_ = false;
-};
-
-// Waits by the clock while handling this thread's messages.
-bool WaitFor(const std::function<bool()>& condition, DWORD ms) {
-  const DWORD start = GetTickCount();
-  while (!condition()) {
-    if (GetTickCount() - start > ms) return false;
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
-    Sleep(10);
-  }
-  return true;
-}
 
 // A key: a virtual-key code, or a character typed as such (Typed(L'б')).
 constexpr UINT kCharacter = 0x10000;
@@ -133,52 +66,6 @@ void PopupAndType(fw::PopupMenu& menu, const std::vector<UINT>& keys) {
   menu.Popup({200, 150});
   KillTimer(nullptr, giveUp);
 }
-
-// The other program's window comes to the front and stays there a while, as
-// it has before a user's gesture. Wine makes a window foreground again when the
-// X server's focus event for it arrives; on a busy machine the event of the
-// keyboard's return after the last menu could come after the next menu took
-// the keyboard, and take it away again.
-bool ComesAndStaysInFront(FrontWindow& front) {
-  DWORD since = GetTickCount();
-  front.ComeToFront();
-  return WaitFor([&] {
-    if (GetForegroundWindow() != front.Get()) {
-      if (GetTickCount() - since > 100) front.ComeToFront();
-      since = GetTickCount();
-    }
-    return GetTickCount() - since >= 500;
-  }, 5000);
-}
-
-BOOL CALLBACK CountVisible(HWND hwnd, LPARAM counter) {
-  if (IsWindowVisible(hwnd)) ++*reinterpret_cast<int*>(counter);
-  return TRUE;
-}
-
-int VisibleWindowsOfThisThread() {
-  int count = 0;
-  EnumThreadWindows(GetCurrentThreadId(), &CountVisible, reinterpret_cast<LPARAM>(&count));
-  return count;
-}
-
-// What a menu leaves when it is over: the keyboard back with the window in
-// front, no window of ours on screen, no handle more than before it.
-class LeavesNothingBehind {
- public:
-  explicit LeavesNothingBehind(FrontWindow& front) : front_(front) {}
-  void Check() const {
-    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == front_.Get(); }, 3000))
-        << "the keyboard did not go back to the window in front; it is at " << GetForegroundWindow();
-    EXPECT_EQ(VisibleWindowsOfThisThread(), windows_) << "a window of the menu stays on screen";
-    EXPECT_EQ(win32::LiveHandles().Total(), handles_);
-  }
-
- private:
-  FrontWindow& front_;
-  const int handles_ = win32::LiveHandles().Total();
-  const int windows_ = VisibleWindowsOfThisThread();
-};
 
 TEST(MenuKeyboard, KeysReachTheMenuWithAnotherProgramInFrontAndGoBackAfter) {
   win32::Win32Platform platform(nullptr);

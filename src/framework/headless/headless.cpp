@@ -159,6 +159,12 @@ fw::MenuItem* Application::TrackPopup(fw::PopupMenu& menu, fw::Point screen) {
   return onPopup ? onPopup(menu) : nullptr;
 }
 
+void Application::TrackSearch(fw::SearchBox& box, fw::Point screen) {
+  searches.push_back({screen, box.Text(), box.Module ? box.Module->name : std::string()});
+  if (onSearch) onSearch(box);
+  box.Cancel();
+}
+
 void Application::RunModal(fw::Form& form) {
   modalCaptions.push_back(form.Caption());
   form.Show();

@@ -16,6 +16,7 @@
 #include "framework/form.h"
 #include "framework/menu.h"
 #include "framework/os.h"
+#include "framework/search_box.h"
 #include "framework/timer.h"
 #include "framework/tray_icon.h"
 
@@ -48,6 +49,8 @@ class Application : public fw::Application {
   fw::MenuItem* TrackPopup(fw::PopupMenu& menu, fw::Point screen) override;
   void PrepareMenu(fw::Point screen) override { preparedMenu = screen; }
   void UnprepareMenu() override { preparedMenu.reset(); }
+  // onSearch plays the user; a window still open after that is closed as by Escape.
+  void TrackSearch(fw::SearchBox& box, fw::Point screen) override;
   // The form is shown and activated, the queue handled, then onModal plays
   // the user; a form still open after that is closed as by its close box.
   void RunModal(fw::Form& form) override;
@@ -94,6 +97,14 @@ class Application : public fw::Application {
   std::optional<fw::Point> preparedMenu;  // prepared and not yet taken or undone
   // Chooses an item of an open menu; default: the menu is dismissed.
   std::function<fw::MenuItem*(fw::PopupMenu&)> onPopup;
+  struct SearchRecord {
+    fw::Point at;
+    std::string text;    // typed when it opened
+    std::string module;  // draw module name, empty when plain
+  };
+  std::vector<SearchRecord> searches;
+  // What the user does in the open search window; default: nothing (Escape).
+  std::function<void(fw::SearchBox&)> onSearch;
   std::vector<std::optional<fw::Balloon>> balloonLog;  // each change of balloon state
   std::vector<uintptr_t> foregroundLog;
   std::vector<fw::Message> filtered;  // every message the filter saw

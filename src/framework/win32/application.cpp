@@ -69,7 +69,8 @@ Win32Application::Win32Application() : threadId_(GetCurrentThreadId()) {
 }
 
 Win32Application::~Win32Application() {
-  prepared_.reset();  // holds the anchor
+  prepared_.reset();  // these two hold the anchor
+  typedHold_.reset();
   anchor_.reset();
   for (auto& [id, timer] : timers_) KillTimer(utility_, id);
   if (utility_) DestroyWindow(utility_);
@@ -373,7 +374,8 @@ void Win32Application::UnprepareMenu() {
 fw::MenuItem* Win32Application::TrackPopup(fw::PopupMenu& menu, fw::Point screen) {
   // The anchor owns the menu and has the keyboard while it is open; the window
   // that was in front gets the keyboard back before the chosen item runs.
-  if (menuOpen_) return nullptr;
+  if (menuOpen_ || searchOpen_) return nullptr;
+  typedHold_.reset();
   const POINT at{screen.x, screen.y};
   std::unique_ptr<MenuAnchor::Hold> keyboard = std::move(prepared_);
   UnprepareMenu();
@@ -387,7 +389,11 @@ fw::MenuItem* Win32Application::TrackPopup(fw::PopupMenu& menu, fw::Point screen
     bool& open;
     ~Closed() { open = false; }
   } closed{menuOpen_};
-  return TrackMenu(menu, screen, anchor_->Window());
+  fw::MenuItem* chosen = TrackMenu(menu, screen, anchor_->Window());
+  // A letter closed it for the search: the keyboard stays with us for it,
+  // rather than going back to the window in front and being taken again.
+  if (menu.ClosedForTyping()) typedHold_ = std::move(keyboard);
+  return chosen;
 }
 
 }  // namespace win32

@@ -5,6 +5,8 @@ namespace {
 
 constexpr wchar_t kAnchorClass[] = L"StavloMenuAnchor";
 
+}  // namespace
+
 // Makes window the foreground window with the focus. Attaching our input to the
 // thread in front shares its focus and activation state for the moment, which
 // lets the foreground pass to us where Windows' foreground lock would refuse it.
@@ -21,8 +23,6 @@ void TakeKeyboard(HWND window, HWND inFront) {
   // with the other thread's input, now without an active window, until asked again.
   SetForegroundWindow(window);
 }
-
-}  // namespace
 
 MenuAnchor::MenuAnchor(HWND owner, WNDPROC wndProc, void* param) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -61,8 +61,18 @@ void MenuAnchor::Hold::MoveTo(POINT at) {
   if (GetForegroundWindow() != anchor_.window_) TakeKeyboard(anchor_.window_, GetForegroundWindow());
 }
 
+HWND MenuAnchor::Hold::HandOver(HWND to) {
+  if (anchor_.window_) TakeKeyboard(to, anchor_.window_);
+  handedOver_ = true;
+  return previous_;
+}
+
 MenuAnchor::Hold::~Hold() {
   if (!anchor_.window_) return;
+  if (handedOver_) {
+    ShowWindow(anchor_.window_, SW_HIDE);
+    return;
+  }
   const bool hadKeyboard = GetForegroundWindow() == anchor_.window_;
   // Whatever the chosen entry starts may come to the front on Windows too.
   AllowSetForegroundWindow(ASFW_ANY);

@@ -13,6 +13,10 @@
 
 namespace win32 {
 
+// Makes window the foreground window with the focus, joined for the moment
+// to the input of the window in front (see above).
+void TakeKeyboard(HWND window, HWND inFront);
+
 class MenuAnchor {
  public:
   // owner: a hidden window of ours. wndProc: the anchor's window procedure; it
@@ -35,10 +39,15 @@ class MenuAnchor {
     Hold& operator=(const Hold&) = delete;
     // The menu opens elsewhere than the hold was made for.
     void MoveTo(POINT at);
+    // Another window of ours takes the keyboard on from the anchor (the
+    // search a letter in the menu opened): the anchor goes without giving
+    // the keyboard back. The window that had it before the menu.
+    HWND HandOver(HWND to);
 
    private:
     MenuAnchor& anchor_;
     HWND previous_;  // had the keyboard before; we don't own it
+    bool handedOver_ = false;
   };
 
  private:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cwchar>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -667,6 +668,43 @@ class Win32Os : public fw::Os {
     POINT p{0, 0};
     GetCursorPos(&p);
     return {p.x, p.y};
+  }
+
+  std::vector<std::pair<std::u32string, std::u32string>> KeyboardLayoutPairs() override {
+    HKL layouts[16];
+    const int count = GetKeyboardLayoutList(16, layouts);
+    if (count < 2) return {};
+    // The letter, digit and punctuation keys, unshifted then shifted; a key
+    // that gives no single character (or a dead key) gives 0, which nothing typed is.
+    static const UINT kOem[] = {VK_OEM_1,     VK_OEM_PLUS,   VK_OEM_COMMA, VK_OEM_MINUS, VK_OEM_PERIOD,
+                                VK_OEM_2,     VK_OEM_3,      VK_OEM_4,     VK_OEM_5,     VK_OEM_6,
+                                VK_OEM_7,     VK_OEM_102};
+    std::vector<UINT> keys;
+    for (UINT k = 'A'; k <= 'Z'; ++k) keys.push_back(k);
+    for (UINT k = '0'; k <= '9'; ++k) keys.push_back(k);
+    keys.insert(keys.end(), std::begin(kOem), std::end(kOem));
+    const auto charactersOf = [&keys](HKL layout) {
+      std::u32string out;
+      for (bool shift : {false, true}) {
+        BYTE state[256] = {};
+        if (shift) state[VK_SHIFT] = 0x80;
+        for (UINT vk : keys) {
+          wchar_t buffer[4] = {};
+          const UINT scan = MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC, layout);
+          int got = ToUnicodeEx(vk, scan, state, buffer, 4, 0, layout);
+          // A dead key waits for the next one: asked again, it lets go.
+          if (got < 0) ToUnicodeEx(vk, scan, state, buffer, 4, 0, layout);
+          out.push_back(got == 1 ? static_cast<char32_t>(buffer[0]) : U'\0');
+        }
+      }
+      for (char32_t& c : out) c = static_cast<char32_t>(reinterpret_cast<uintptr_t>(CharLowerW(
+                                  reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(c)))));
+      return out;
+    };
+    std::vector<std::pair<std::u32string, std::u32string>> pairs;
+    const std::u32string first = charactersOf(layouts[0]);
+    for (int i = 1; i < count; ++i) pairs.emplace_back(first, charactersOf(layouts[i]));
+    return pairs;
   }
 
   bool ClaimSingleInstance() override {

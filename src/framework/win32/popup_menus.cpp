@@ -1,6 +1,9 @@
 #include "framework/win32/popup_menus.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -65,10 +68,22 @@ bool StillDescribes(const fw::MenuItem& parent, const std::vector<MadeFrom>& mad
   return true;
 }
 
+// An item's data: its caption for screen readers, which look for the
+// signature at the data's address (the documented way for owner-drawn menus).
+struct ItemData {
+  MSAAMENUINFO msaa{};
+  std::wstring text;
+  fw::MenuItem* item = nullptr;
+};
+
 struct BuiltMenu : fw::Peer {
   Menu menu;
-  const fw::PopupMenu* source = nullptr;
+  fw::PopupMenu* source = nullptr;
   std::map<UINT, fw::MenuItem*> items;
+  // Each system menu and the item whose submenu it is (the menu's Items for the top).
+  std::map<HMENU, fw::MenuItem*> levels;
+  std::deque<ItemData> data;  // stable addresses: the menus point into it
+  std::map<UINT, const ItemData*> dataOf;
   // Items of a system-drawn menu too wide for it, drawn shortened by us.
   std::set<UINT> shortened;
   // Owner-drawn sizes, asked of the module once: some systems ask again at every showing.
@@ -103,6 +118,7 @@ int MeasuredWidth(const fw::MenuItem& item, BuiltMenu& built) {
 }
 
 void FillMenu(HMENU hmenu, fw::MenuItem& parent, BuiltMenu& built, UINT& nextId) {
+  built.levels[hmenu] = &parent;
   const fw::ImageList* images = built.source->Images;
   const bool ownerDrawn = built.source->Module != nullptr;
   for (int i = 0; i < parent.Count(); ++i) {
@@ -137,11 +153,21 @@ void FillMenu(HMENU hmenu, fw::MenuItem& parent, BuiltMenu& built, UINT& nextId)
     if (!ownerDrawn && !shorten && images && images->Get(item.ImageIndex)) {
       // Drawn by us from the list when shown (HBMMENU_CALLBACK): alpha bitmaps
       // in menus lose their transparency on some systems, and an icon that
-      // arrives later shows in a kept menu too. The data only marks it as ours.
-      mii.fMask |= MIIM_BITMAP | MIIM_DATA;
+      // arrives later shows in a kept menu too.
+      mii.fMask |= MIIM_BITMAP;
       mii.hbmpItem = HBMMENU_CALLBACK;
-      mii.dwItemData = reinterpret_cast<ULONG_PTR>(&item);
     }
+    // The caption for screen readers: an owner-drawn item's text is not read
+    // from the menu; the data also marks the item as ours.
+    ItemData& d = built.data.emplace_back();
+    d.text = text;
+    d.item = &item;
+    d.msaa.dwMSAASignature = static_cast<DWORD>(MSAA_MENU_SIG);
+    d.msaa.cchWText = static_cast<DWORD>(d.text.size());
+    d.msaa.pszWText = d.text.data();
+    built.dataOf[mii.wID] = &d;
+    mii.fMask |= MIIM_DATA;
+    mii.dwItemData = reinterpret_cast<ULONG_PTR>(&d);
     InsertMenuItemW(hmenu, GetMenuItemCount(hmenu), TRUE, &mii);
   }
 }
@@ -157,8 +183,9 @@ fw::MenuItem* OwnerDrawnItem(UINT ctlType, UINT itemId) {
 // The system-drawn item of the tracked menu whose image is called back for, or null.
 fw::MenuItem* CallbackImageItem(UINT ctlType, UINT itemId, ULONG_PTR itemData) {
   if (ctlType != ODT_MENU || !tracked || !itemData) return nullptr;
-  auto it = tracked->items.find(itemId);
-  return it == tracked->items.end() || reinterpret_cast<ULONG_PTR>(it->second) != itemData ? nullptr : it->second;
+  auto it = tracked->dataOf.find(itemId);
+  return it == tracked->dataOf.end() || reinterpret_cast<ULONG_PTR>(it->second) != itemData ? nullptr
+                                                                                           : it->second->item;
 }
 
 // What the menu itself gives an item before the module has its say.
@@ -369,6 +396,13 @@ bool MenuChar(HWND owner, WPARAM wp, LPARAM lp, LRESULT& result) {
     items.push_back(std::move(entry));
   }
   if (!ours) return false;
+  // The launch menu searches: the letter closes the menu and opens the search.
+  if (auto level = tracked->levels.find(hmenu); level != tracked->levels.end() &&
+                                                 tracked->source->CloseForTyping(LOWORD(wp), *level->second)) {
+    EndMenu();
+    result = MAKELRESULT(0, MNC_CLOSE);
+    return true;
+  }
   const fw::TypeAheadChoice choice = fw::ChooseByTypedCharacter(items, LOWORD(wp), selected);
   switch (choice.action) {
     case fw::TypeAheadChoice::kSelect:

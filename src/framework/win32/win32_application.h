@@ -44,6 +44,8 @@ class Win32Application : public fw::Application {
   fw::MenuItem* TrackPopup(fw::PopupMenu& menu, fw::Point screen) override;
   void PrepareMenu(fw::Point screen) override;
   void UnprepareMenu() override;
+  // search_window.cpp
+  void TrackSearch(fw::SearchBox& box, fw::Point screen) override;
   // modal_forms.cpp
   void RunModal(fw::Form& form) override;
   // hot_keys.cpp: each manager's combinations on a message window of its own.
@@ -89,9 +91,12 @@ class Win32Application : public fw::Application {
   UINT nextTrayId_ = 1;
   std::unique_ptr<MenuAnchor> anchor_;
   bool menuOpen_ = false;  // the system's menu loop has the messages
+  bool searchOpen_ = false;  // the search window's loop runs: no menu over it
   // PrepareMenu's: where the menu will open, then the keyboard held for it.
   std::optional<POINT> preparedAt_;
   std::unique_ptr<MenuAnchor::Hold> prepared_;
+  // The keyboard of a menu that a typed letter closed, kept for the search it opens.
+  std::unique_ptr<MenuAnchor::Hold> typedHold_;
   void HoldPreparedMenu();
 };
 

@@ -129,8 +129,28 @@ void MenuThemes::DrawItem(fw::DrawItemArgs& args, const MenuTheme& theme) {
   text.top += d;
   text.height -= 2 * d;
   canvas.BrushClear = true;
+  // A search result's group, dim: halfway from the text's colour to the background's.
+  const fw::Color textColor = canvas.Font.color;
+  const fw::Color dim =
+      Blend(textColor, (args.state & fw::kOdsSelected) ? theme.SelStartColor : theme.BackStartColor, 1, 2);
+  if (!args.dimBefore.empty()) {
+    canvas.Font.color = dim;
+    canvas.DrawText(args.dimBefore, text, fw::kDtEndEllipsis);
+    const int w = std::min(canvas.TextExtent(args.dimBefore).x, text.width);
+    text.left += w;
+    text.width -= w;
+    canvas.Font.color = textColor;
+  }
   // Ends in "..." only where the item was made narrower than its caption.
   canvas.DrawText(item.Caption, text, fw::kDtEndEllipsis);
+  if (!args.dimAfter.empty()) {
+    const int w = canvas.TextExtent(item.Caption).x + px(8);
+    if (w < text.width) {
+      canvas.Font.color = dim;
+      canvas.DrawText(args.dimAfter, {text.left + w, text.top, text.width - w, text.height}, fw::kDtEndEllipsis);
+      canvas.Font.color = textColor;
+    }
+  }
 
   // Drawn enabled even for a disabled item, and after the text.
   if (args.images && item.ImageIndex != -1)
