@@ -370,6 +370,15 @@ bool CouldBeRenderingOf(const std::string& ansi, const std::string& path) {
 
 // ---- The whole file --------------------------------------------------------
 
+// The targets the writer keeps in the link information; any other is kept
+// as the relative path itself.
+bool IsLocalPath(const std::string& p) {
+  return p.size() >= 3 && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) &&
+         p[1] == ':' && (p[2] == '\\' || p[2] == '/');
+}
+
+bool IsSharePath(const std::string& p) { return p.size() > 2 && p[0] == '\\' && p[1] == '\\'; }
+
 bool Decode(const std::string& bytes, ShellLinkData& out) {
   const Span file(bytes, 0, bytes.size());
   std::uint32_t headerSize = 0, flags = 0, iconIndex = 0, showCommand = 0, hotKey = 0;
@@ -448,13 +457,15 @@ bool Decode(const std::string& bytes, ShellLinkData& out) {
       !(fromLinkInfo.ansiOnly && haveIdList && fromIdList.exact &&
         CouldBeRenderingOf(fromLinkInfo.ansi, fromIdList.path))) {
     out.target = fromLinkInfo.path;
-    out.relativePath = relativePath;
   } else if (haveIdList) {
     out.target = fromIdList.path;
-    out.relativePath = relativePath;
   } else {
     out.target = relativePath;
   }
+  // A relative path beside the full target, where the writer can keep both:
+  // read as anything else, it could not be written back as it was.
+  if (out.target != relativePath && (IsLocalPath(out.target) || IsSharePath(out.target)))
+    out.relativePath = relativePath;
   out.iconIndex = static_cast<std::int32_t>(iconIndex);
   out.showCommand = static_cast<std::int32_t>(showCommand);
   out.hotKey = static_cast<std::uint16_t>(hotKey);
@@ -543,13 +554,6 @@ std::string LocalLinkInfo(const std::string& path, std::uint32_t driveType) {
   SetU32(info, 0, static_cast<std::uint32_t>(info.size()));
   return info;
 }
-
-bool IsLocalPath(const std::string& p) {
-  return p.size() >= 3 && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) &&
-         p[1] == ':' && (p[2] == '\\' || p[2] == '/');
-}
-
-bool IsSharePath(const std::string& p) { return p.size() > 2 && p[0] == '\\' && p[1] == '\\'; }
 
 }  // namespace
 
