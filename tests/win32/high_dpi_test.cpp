@@ -99,7 +99,8 @@ TEST_F(HighDpi, TheOptionsWindowIsOneAndAHalfTimesItsSizeWithFontsByPointSize) {
     EXPECT_NEAR(client.bottom, wantHeight, 2.0) << "client height";
 
     // A control stands where its model puts it, scaled, and the page font is
-    // 8 points at 144 DPI.
+    // 8 points at 144 DPI. Its window comes with the form's first show.
+    form.Form.Show();
     const HWND ok = win32::WindowOf(form.OKBtn);
     ASSERT_TRUE(ok);
     RECT r{};
