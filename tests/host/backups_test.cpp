@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "test_support.h"
 #include "base/text.h"
 #include "formats/shell_link.h"
 #include "formats/tree_file.h"
@@ -17,18 +18,8 @@
 
 namespace {
 
-formats::TreeNodeData Node(const std::string& text, const std::string& d1, const std::string& d2,
-                           std::vector<formats::TreeNodeData> children = {}) {
-  formats::TreeNodeData n;
-  n.text = text;
-  n.data1 = d1;
-  n.data2 = d2;
-  n.stateIndex = 1;
-  n.checkboxType = 1;
-  n.checked = true;
-  n.children = std::move(children);
-  return n;
-}
+using test_support::TickedNode;
+
 
 std::string Shortcut(const std::string& target) {
   formats::ShellLinkData d;
@@ -46,11 +37,11 @@ struct Program : AppFixture {
   void LayFirstSet() {
     Ini("[View]\r\nWhatsNew=No\r\nLogo=No\r\nCheckLinks=No\r\n[Theme]\r\nTheme=BL\r\n");
     os.PutFile(Data("links.dat"),
-               formats::EncodeTree({Node("Games", kGroupMarker, "",
-                                         {Node("Tetris", kLinkMarker, "C:\\Games\\tetris.exe"),
-                                          Node("Chess", kLinkMarker, "C:\\Games\\chess.exe")}),
-                                    Node("Editor", kLinkMarker, "C:\\Tools\\editor.exe")}));
-    os.PutFile(Data("folders.dat"), formats::EncodeTree({Node("Docs", "Folder", "C:\\Docs")}));
+               formats::EncodeTree({TickedNode("Games", kGroupMarker, "",
+                                         {TickedNode("Tetris", kLinkMarker, "C:\\Games\\tetris.exe"),
+                                          TickedNode("Chess", kLinkMarker, "C:\\Games\\chess.exe")}),
+                                    TickedNode("Editor", kLinkMarker, "C:\\Tools\\editor.exe")}));
+    os.PutFile(Data("folders.dat"), formats::EncodeTree({TickedNode("Docs", "Folder", "C:\\Docs")}));
     os.PutFile(Data("Tetris.lnk"), Shortcut("C:\\Games\\tetris.exe"));
     os.PutFile(Data("Chess.lnk"), Shortcut("C:\\Games\\chess.exe"));
     os.PutFile(Data("Editor.lnk"), Shortcut("C:\\Tools\\editor.exe"));
@@ -312,7 +303,7 @@ TEST(Restore, AllOrNothingWhateverFileFails) {
 // input is refused naming its file, and nothing changes.
 TEST(Import, DamagedInputsAreRefusedNamingTheFile) {
   const std::string from = "D:\\Carried\\";
-  const std::string goodTree = formats::EncodeTree({Node("Other", kLinkMarker, "C:\\other.exe")});
+  const std::string goodTree = formats::EncodeTree({TickedNode("Other", kLinkMarker, "C:\\other.exe")});
   struct Case {
     const char* what;
     std::map<std::string, std::string> files;

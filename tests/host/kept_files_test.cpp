@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "test_support.h"
 #include "base/text.h"
 #include "formats/tree_file.h"
 #include "framework/atomic_save.h"
@@ -16,26 +17,16 @@
 
 namespace {
 
+using test_support::TickedNode;
+
 using SaveFault = headless::Os::SaveFault;
 
-formats::TreeNodeData Node(const std::string& text, const std::string& d1, const std::string& d2,
-                           std::vector<formats::TreeNodeData> children = {}) {
-  formats::TreeNodeData n;
-  n.text = text;
-  n.data1 = d1;
-  n.data2 = d2;
-  n.stateIndex = 1;
-  n.checkboxType = 1;
-  n.checked = true;
-  n.children = std::move(children);
-  return n;
-}
 
 // Three roots, the middle one a group: "One", "Games" (Tetris), "Two".
 std::vector<formats::TreeNodeData> Links() {
-  return {Node("One", "ProgLink", "C:\\one.exe"),
-          Node("Games", "Group", "", {Node("Tetris", "ProgLink", "C:\\Games\\tetris.exe")}),
-          Node("Two", "ProgLink", "C:\\two.exe")};
+  return {TickedNode("One", "ProgLink", "C:\\one.exe"),
+          TickedNode("Games", "Group", "", {TickedNode("Tetris", "ProgLink", "C:\\Games\\tetris.exe")}),
+          TickedNode("Two", "ProgLink", "C:\\two.exe")};
 }
 
 std::vector<std::string> Texts(const fw::TreeView& tree) {
@@ -158,8 +149,8 @@ TEST_F(KeptFiles, FoldersAndComponentsFilesAreKeptTheSameWay) {
   for (const char* name : {"folders.dat", "comp.dat"}) {
     SCOPED_TRACE(name);
     AppFixture fresh;
-    const std::string whole = formats::EncodeTree({Node("Docs", "FolderLink", "C:\\Docs"),
-                                                   Node("Work", "FolderLink", "D:\\Work")});
+    const std::string whole = formats::EncodeTree({TickedNode("Docs", "FolderLink", "C:\\Docs"),
+                                                   TickedNode("Work", "FolderLink", "D:\\Work")});
     const std::string cut = whole.substr(0, whole.size() - 2);
     fresh.os.PutFile(fresh.Path(std::string("Data\\") + name), cut);
     fresh.Ini("[View]\r\nWhatsNew=No\r\nCheckLinks=No\r\n");
@@ -312,7 +303,7 @@ TEST(KeptSet, AKillAtAnyStepOfOkLeavesAllOldOrAllNewAfterTheNextStart) {
   const auto lay = [](AppFixture& a) {
     a.os.PutFile(a.Path("Data\\links.dat"), formats::EncodeTree(Links()));
     a.os.PutFile(a.Path("Data\\folders.dat"), formats::EncodeTree({}));
-    a.os.PutFile(a.Path("Data\\comp.dat"), formats::EncodeTree({Node("Windows", "win", "")}));
+    a.os.PutFile(a.Path("Data\\comp.dat"), formats::EncodeTree({TickedNode("Windows", "win", "")}));
     a.Ini("[View]\r\nWhatsNew=No\r\nLogo=No\r\nCheckLinks=No\r\n");
   };
   // Every file changes.

@@ -35,4 +35,20 @@ inline formats::TreeNodeData TreeNode(const std::string& text, const std::string
   return n;
 }
 
+// A node with a ticked box's state image, texts as given (plain ASCII in the
+// tests that use it).
+inline formats::TreeNodeData TickedNode(const std::string& text, const std::string& data1,
+                                        const std::string& data2,
+                                        std::vector<formats::TreeNodeData> children = {}) {
+  formats::TreeNodeData n;
+  n.text = text;
+  n.data1 = data1;
+  n.data2 = data2;
+  n.stateIndex = 1;
+  n.checkboxType = 1;
+  n.checked = true;
+  n.children = std::move(children);
+  return n;
+}
+
 }  // namespace test_support

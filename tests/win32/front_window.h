@@ -12,6 +12,26 @@
 
 namespace {
 
+// A key: a virtual-key code, or a character typed as such (Typed(L'б')).
+constexpr UINT kCharacter = 0x10000;
+constexpr UINT Typed(wchar_t c) { return kCharacter | c; }
+
+// Presses and lets go of the key as real input; a character arrives as
+// itself whatever the keyboard layout.
+inline void PressKey(UINT key) {
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_KEYBOARD;
+  if (key & kCharacter) {
+    in[0].ki.wScan = in[1].ki.wScan = static_cast<WORD>(key & 0xFFFF);
+    in[0].ki.dwFlags = KEYEVENTF_UNICODE;
+    in[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+  } else {
+    in[0].ki.wVk = in[1].ki.wVk = static_cast<WORD>(key);
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  }
+  SendInput(2, in, sizeof(INPUT));
+}
+
 // A window of its own thread, in front, as another program's would be.
 class FrontWindow {
  public:

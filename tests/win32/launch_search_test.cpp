@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr UINT kCharacter = 0x10000;
-constexpr UINT Typed(wchar_t c) { return kCharacter | c; }
 // Not a key: the other program's window comes to the front.
 constexpr UINT kOtherProgramInFront = 0x20000;
 FrontWindow* g_front = nullptr;
@@ -29,20 +27,6 @@ bool g_menuKeySent = false;
 bool Shown(const wchar_t* cls) {
   HWND w = FindWindowW(cls, nullptr);
   return w && IsWindowVisible(w);
-}
-
-void Send(UINT key) {
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_KEYBOARD;
-  if (key & kCharacter) {
-    in[0].ki.wScan = in[1].ki.wScan = static_cast<WORD>(key & 0xFFFF);
-    in[0].ki.dwFlags = KEYEVENTF_UNICODE;
-    in[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-  } else {
-    in[0].ki.wVk = in[1].ki.wVk = static_cast<WORD>(key);
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  }
-  SendInput(2, in, sizeof(INPUT));
 }
 
 // The first key goes to the open menu, the others to the search window once
@@ -63,7 +47,7 @@ void CALLBACK TypeKeys(HWND, UINT, UINT_PTR id, DWORD) {
   if (key == kOtherProgramInFront)
     g_front->ComeToFront();
   else
-    Send(key);
+    PressKey(key);
   if (!g_searchKeys.empty()) SetTimer(nullptr, 0, 100, &TypeKeys);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,22 @@ std::string AbsentDrive() {
   for (int i = 25; i >= 3; --i)
     if (!(drives & (1u << i))) return std::string(1, static_cast<char>('A' + i)) + ":\\";
   return {};
+}
+
+// Runs the check over the links on the real system; the gone ones (none when
+// no result came in a minute) and how long it took.
+struct CheckRun {
+  std::optional<std::vector<LinkChecker::Link>> gone;
+  DWORD took = 0;
+};
+CheckRun RunCheck(const std::vector<LinkChecker::Link>& links) {
+  win32::Win32Platform platform{nullptr};
+  const DWORD start = GetTickCount();
+  LinkChecker check(platform.Get().os, links, start);
+  CheckRun run;
+  while (!(run.gone = check.Poll(GetTickCount())) && GetTickCount() - start < 60000) Sleep(5);
+  run.took = GetTickCount() - start;
+  return run;
 }
 
 TEST(LinkCheckOnTheSystem, SilentSharesAndAnAbsentDriveAmongLocalLinks) {
@@ -56,12 +73,7 @@ TEST(LinkCheckOnTheSystem, SilentSharesAndAnAbsentDriveAmongLocalLinks) {
     links.push_back({++id, absent + "Apps\\t" + std::to_string(i) + ".exe"});
   }
 
-  win32::Win32Platform platform{nullptr};
-  const DWORD start = GetTickCount();
-  LinkChecker check(platform.Get().os, links, start);
-  std::optional<std::vector<LinkChecker::Link>> gone;
-  while (!(gone = check.Poll(GetTickCount())) && GetTickCount() - start < 60000) Sleep(5);
-  const DWORD took = GetTickCount() - start;
+  const auto [gone, took] = RunCheck(links);
   test_support::RemoveTree(folder);
   ASSERT_TRUE(gone.has_value()) << "no result in a minute";
   std::printf("[ measured ] link check over %zu links: %lu ms\n", links.size(), static_cast<unsigned long>(took));
@@ -92,12 +104,7 @@ TEST(LinkCheckOnTheSystem, AThousandLocalLinksWithinTwoSeconds) {
       test_support::WriteBytes(win32::Wide(file), "MZ");
     links.push_back({id, file});
   }
-  win32::Win32Platform platform{nullptr};
-  const DWORD start = GetTickCount();
-  LinkChecker check(platform.Get().os, links, start);
-  std::optional<std::vector<LinkChecker::Link>> gone;
-  while (!(gone = check.Poll(GetTickCount())) && GetTickCount() - start < 60000) Sleep(5);
-  const DWORD took = GetTickCount() - start;
+  const auto [gone, took] = RunCheck(links);
   test_support::RemoveTree(folder);
   ASSERT_TRUE(gone.has_value()) << "no result in a minute";
   std::printf("[ measured ] link check over 1000 local links: %lu ms\n", static_cast<unsigned long>(took));

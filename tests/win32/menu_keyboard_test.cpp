@@ -16,9 +16,6 @@
 
 namespace {
 
-// A key: a virtual-key code, or a character typed as such (Typed(L'б')).
-constexpr UINT kCharacter = 0x10000;
-constexpr UINT Typed(wchar_t c) { return kCharacter | c; }
 
 std::vector<UINT> g_keys;
 
@@ -36,18 +33,7 @@ void CALLBACK TypeKeys(HWND, UINT, UINT_PTR id, DWORD) {
   }
   const UINT key = g_keys.front();
   g_keys.erase(g_keys.begin());
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_KEYBOARD;
-  if (key & kCharacter) {
-    // Any letter whatever the keyboard layout: it arrives as that character.
-    in[0].ki.wScan = in[1].ki.wScan = static_cast<WORD>(key & 0xFFFF);
-    in[0].ki.dwFlags = KEYEVENTF_UNICODE;
-    in[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-  } else {
-    in[0].ki.wVk = in[1].ki.wVk = static_cast<WORD>(key);
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  }
-  SendInput(2, in, sizeof(INPUT));
+  PressKey(key);
   if (!g_keys.empty()) SetTimer(nullptr, 0, 150, &TypeKeys);
 }
 
