@@ -303,6 +303,11 @@ def processes():
     return probe("processes")
 
 
+def modules(pid):
+    """The modules the process has loaded: dicts with name and path."""
+    return probe("modules", pid)
+
+
 def process_count(exe):
     return sum(1 for p in processes() if p["exe"].lower() == exe.lower())
 

@@ -5,7 +5,9 @@
 #include <commctrl.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
+#include <psapi.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -167,6 +169,27 @@ int ListProcesses() {
     Print("{\"pid\":" + Num(static_cast<unsigned long long>(e.th32ProcessID)) +
           ",\"parent\":" + Num(static_cast<unsigned long long>(e.th32ParentProcessID)) +
           ",\"exe\":" + Json(e.szExeFile) + "}");
+  return 0;
+}
+
+// The modules a process has loaded, by path; a 32-bit one's too.
+int ListModules(int argc, wchar_t** argv) {
+  long long pid = 0;
+  if (argc < 3 || !ParseInt(argv[2], pid)) return Fail(L"usage: probe modules PID");
+  Handle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, static_cast<DWORD>(pid)));
+  if (!process.valid()) return Fail(L"cannot open the process");
+  std::vector<HMODULE> modules(1024);
+  DWORD needed = 0;
+  if (!EnumProcessModulesEx(process.get(), modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)),
+                            &needed, LIST_MODULES_ALL))
+    return Fail(L"cannot list the modules");
+  modules.resize(std::min<size_t>(modules.size(), needed / sizeof(HMODULE)));
+  for (HMODULE m : modules) {
+    wchar_t path[MAX_PATH] = L"";
+    if (!GetModuleFileNameExW(process.get(), m, path, MAX_PATH)) continue;
+    std::wstring p = path;
+    Print("{\"name\":" + Json(p.substr(p.find_last_of(L"\\/") + 1)) + ",\"path\":" + Json(p) + "}");
+  }
   return 0;
 }
 
@@ -433,6 +456,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
   if (command == L"windows") return ListWindows();
   if (command == L"processes") return ListProcesses();
+  if (command == L"modules") return ListModules(argc, argv);
   if (command == L"post") return Post(argc, argv);
   if (command == L"send") return Send(argc, argv);
   if (command == L"copydata") return CopyData(argc, argv);
@@ -443,7 +467,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"list") return List(argc, argv);
   if (command == L"tree") return Tree(argc, argv);
   if (command == L"shelllink") return ReadShellLink(argc, argv);
-  return Fail(L"usage: probe windows | processes | cursor | post HWND MSG WPARAM LPARAM | "
+  return Fail(L"usage: probe windows | processes | modules PID | cursor | post HWND MSG WPARAM LPARAM | "
               L"send HWND MSG WPARAM LPARAM [TIMEOUT_MS] | copydata HWND HEXBYTES [TIMEOUT_MS] | "
               L"close HWND | "
               L"click-button HWND TEXT | text HWND | list FOLDER");

@@ -22,6 +22,17 @@ def visible_menus():
     return bench.find_windows(own("#32768", visible=True))
 
 
+def own_pid():
+    pids = [p["pid"] for p in bench.processes() if p["exe"].lower() == EXE]
+    assert len(pids) == 1, pids
+    return pids[0]
+
+
+def common_controls(pid):
+    """Where the process loaded the common controls library from; empty when it has not."""
+    return [m["path"] for m in bench.modules(pid) if m["name"].lower() == "comctl32.dll"]
+
+
 def differs(a, b, by=24):
     return sum(abs(x - y) for x, y in zip(a, b)) > by
 
@@ -202,6 +213,10 @@ class SecondInstance(StartupCase):
         self.close_menu()
         options = bench.wait_for_window(own("TMainForm"), what="options window")
         self.assertFalse(options.visible, "options window shown before the second start")
+        # Running with its menu used, it has not loaded the common controls:
+        # only the options window and dialogs need them.
+        pid = own_pid()
+        self.assertEqual(common_controls(pid), [], "loaded before the options window showed")
 
         second = self.folder.start()
         self.assertEqual(second.wait(15), 0, "exit code of the second start")
@@ -209,6 +224,13 @@ class SecondInstance(StartupCase):
                                       what="the first instance's options window shown")
         self.assertEqual(shown.hwnd, options.hwnd)
         self.folder.screenshot("options-window")
+        # Loaded now, once, and version 6 from the system's side-by-side store,
+        # as the program's manifest asks; the tree of pages shows all seven.
+        loaded = common_controls(pid)
+        self.assertEqual(len(loaded), 1, loaded)
+        self.assertIn("microsoft.windows.common-controls", loaded[0].lower())
+        trees = [c for c in bench.text(options.hwnd) if c["class"] == "SysTreeView32" and c["visible"]]
+        self.assertIn(7, [len(bench.tree_items(t["hwnd"])) for t in trees], trees)
         self.assertTrue(first.running())
         self.assertEqual(bench.process_count(EXE), 1)
 

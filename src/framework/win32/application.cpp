@@ -47,8 +47,6 @@ struct TrayPeer : fw::Peer {
 };
 
 Win32Application::Win32Application() : threadId_(GetCurrentThreadId()) {
-  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_TREEVIEW_CLASSES};
-  InitCommonControlsEx(&icc);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = &Win32Application::UtilityProc;

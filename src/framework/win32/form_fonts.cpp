@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "framework/win32/common_controls.h"
 #include "framework/win32/form_peer.h"
 #include "framework/win32/images.h"
 
@@ -79,7 +80,7 @@ void ApplyDpi(FormPeer& peer, int dpi) {
   // Refilled in place: the controls keep their handles.
   for (auto& [model, shared] : peer.systemImages) {
     if (!shared.list) continue;
-    ImageList_SetIconSize(shared.list.Get(), size, size);
+    common_controls::SetIconSize(shared.list.Get(), size, size);
     FillSystemImageList(shared.list.Get(), *model, size);
   }
   peer.placed.clear();

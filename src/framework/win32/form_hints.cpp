@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "framework/win32/common_controls.h"
 #include "framework/win32/form_peer.h"
 #include "framework/win32/win32_platform.h"
 
@@ -14,6 +15,7 @@ void UpdateHint(FormPeer& peer, const fw::Control& c, HWND hwnd) {
   auto known = peer.hints.find(&c);
   if (known == peer.hints.end() ? text.empty() : known->second == text) return;
   if (!peer.tooltip) {
+    common_controls::Ready();
     peer.tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, peer.hwnd, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);

@@ -10,6 +10,7 @@
 #include "framework/form.h"
 #include "framework/image_list.h"
 #include "framework/menu.h"
+#include "framework/win32/common_controls.h"
 #include "framework/win32/form_peer.h"
 #include "framework/win32/images.h"
 #include "framework/win32/win32_application.h"
@@ -213,6 +214,7 @@ void Win32Application::RealizeForm(fw::Form& form) {
 
 void Win32Application::MakeControls(FormPeer& peer, fw::Form& form) {
   peer.controlsMade = true;
+  common_controls::Ready();
   CreateControls(peer, form);
   // Frames go under the controls they frame.
   for (auto& [control, child] : peer.windows)

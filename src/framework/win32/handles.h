@@ -8,6 +8,8 @@
 #include <atomic>
 #include <utility>
 
+#include "framework/win32/common_controls.h"
+
 namespace win32 {
 
 struct HandleCounts {
@@ -112,7 +114,7 @@ struct RegistryKeyTraits {
 struct ImageListTraits {
   using Handle = HIMAGELIST;
   static Handle Invalid() { return nullptr; }
-  static void Close(Handle h) { ImageList_Destroy(h); }
+  static void Close(Handle h) { common_controls::Destroy(h); }
   static std::atomic<int>& Counter() { return LiveHandles().imageLists; }
 };
 

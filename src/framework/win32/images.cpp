@@ -1,5 +1,7 @@
 #include "framework/win32/images.h"
 
+#include "framework/win32/common_controls.h"
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -80,7 +82,7 @@ Icon MakeIcon(const fw::Image& image, int size) {
 
 SystemImageList MakeCheckBoxImages(int size) {
   const int kSize = size;
-  SystemImageList list(ImageList_Create(kSize, kSize, ILC_COLOR32, 3, 0));
+  SystemImageList list(common_controls::Create(kSize, kSize, ILC_COLOR32, 3, 0));
   if (!list) return list;
   for (int state = 0; state < 3; ++state) {
     BITMAPINFO bi = TopDownDib32(kSize, kSize);
@@ -102,7 +104,7 @@ SystemImageList MakeCheckBoxImages(int size) {
     auto* px = static_cast<uint32_t*>(bits);
     for (int i = 0; i < kSize * kSize; ++i) px[i] |= 0xFF000000u;
     SelectObject(dc.Get(), old);
-    ImageList_Add(list.Get(), bmp.Get(), nullptr);
+    common_controls::Add(list.Get(), bmp.Get(), nullptr);
   }
   return list;
 }
@@ -120,13 +122,13 @@ Icon ListIcon(const fw::Image& image, int size) {
 }  // namespace
 
 void UpdateSystemImageList(HIMAGELIST list, const fw::ImageList& images, uint64_t since, int size) {
-  const int count = ImageList_GetImageCount(list);
+  const int count = common_controls::Count(list);
   if (images.ReshapedSince(since) || count > images.Count()) return FillSystemImageList(list, images, size);
   // Icons that arrive one by one replace their own slot; the rest stay.
   for (int i = 0; i < images.Count(); ++i) {
     if (i < count && !images.ChangedSince(i, since)) continue;
     Icon icon = ListIcon(*images.Get(i), size);
-    ImageList_ReplaceIcon(list, i < count ? i : -1, icon.Get());
+    common_controls::ReplaceIcon(list, i < count ? i : -1, icon.Get());
   }
 }
 
@@ -148,7 +150,7 @@ void ListPixels(const fw::Image& image, int size, uint32_t* strip, int stripWidt
 }
 
 void FillSystemImageList(HIMAGELIST list, const fw::ImageList& images, int size) {
-  ImageList_RemoveAll(list);
+  common_controls::RemoveAll(list);
   const int count = images.Count();
   if (count == 0 || size <= 0) return;
   // One strip of every image and one of its mask, added in one call: an icon
@@ -170,11 +172,11 @@ void FillSystemImageList(HIMAGELIST list, const fw::ImageList& images, int size)
         maskBits[static_cast<size_t>(y) * stride + x / 8] |= 0x80 >> (x % 8);
   Bitmap mask(CreateBitmap(width, size, 1, 1, maskBits.data()));
   if (!mask) return;
-  ImageList_Add(list, strip.Get(), mask.Get());
+  common_controls::Add(list, strip.Get(), mask.Get());
 }
 
 SystemImageList MakeSystemImageList(const fw::ImageList& images, int size) {
-  SystemImageList list(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, images.Count(), 8));
+  SystemImageList list(common_controls::Create(size, size, ILC_COLOR32 | ILC_MASK, images.Count(), 8));
   if (list) FillSystemImageList(list.Get(), images, size);
   return list;
 }
