@@ -4,6 +4,9 @@ if(WIN32)
   # Static runtime: the program folder must run on a bare Windows.
   add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
   add_link_options(-static -static-libgcc -static-libstdc++)
+  # Sections start on page boundaries in the file too, so Wine maps a module's
+  # code from its file instead of copying it into private memory.
+  add_link_options(-Wl,--file-alignment,0x1000)
   if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
     # The shipped program folder.
     set(STAVLO_DIST_DIR "${CMAKE_SOURCE_DIR}/dist/stavlo" CACHE PATH "program folder")
