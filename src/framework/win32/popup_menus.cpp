@@ -6,7 +6,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -31,25 +30,41 @@ constexpr int kLabelledSeparatorHeight = 14;
 constexpr int kImageGap = 8;
 constexpr int kTextPadding = 8;
 
+// An item's caption and shortcut as one 64-bit print (FNV-1a): a kept menu of
+// a thousand links remembers what it showed without a copy of every text.
+uint64_t TextPrint(const fw::MenuItem& item) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const std::string& s) {
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    h = (h ^ 0xFFu) * 1099511628211ull;  // no byte of UTF-8: "ab"+"c" differs from "a"+"bc"
+  };
+  mix(item.Caption);
+  mix(item.ShortCut);
+  return h;
+}
+
 // What an item looked like when the system menu was made from it.
 struct MadeFrom {
   const fw::MenuItem* item;
   int count;
-  std::string caption, shortCut;
+  uint64_t text;
   bool hint, enabled, visible, checked;
   int image;
   bool operator==(const MadeFrom& o) const {
-    return item == o.item && count == o.count && caption == o.caption && shortCut == o.shortCut &&
-           hint == o.hint && enabled == o.enabled && visible == o.visible && checked == o.checked &&
-           image == o.image;
+    return item == o.item && count == o.count && text == o.text && hint == o.hint && enabled == o.enabled &&
+           visible == o.visible && checked == o.checked && image == o.image;
   }
 };
+
+MadeFrom Describe(const fw::MenuItem& item) {
+  return {&item, item.Count(), TextPrint(item), !item.Hint.empty(), item.Enabled, item.Visible, item.Checked,
+          item.ImageIndex};
+}
 
 void Describe(const fw::MenuItem& parent, std::vector<MadeFrom>& out) {
   for (int i = 0; i < parent.Count(); ++i) {
     const fw::MenuItem& item = parent.Item(i);
-    out.push_back({&item, item.Count(), item.Caption, item.ShortCut, !item.Hint.empty(), item.Enabled,
-                   item.Visible, item.Checked, item.ImageIndex});
+    out.push_back(Describe(item));
     Describe(item, out);
   }
 }
@@ -60,9 +75,7 @@ bool StillDescribes(const fw::MenuItem& parent, const std::vector<MadeFrom>& mad
     const fw::MenuItem& item = parent.Item(i);
     if (at >= made.size()) return false;
     const MadeFrom& m = made[at++];
-    if (!(m == MadeFrom{&item, item.Count(), item.Caption, item.ShortCut, !item.Hint.empty(), item.Enabled,
-                        item.Visible, item.Checked, item.ImageIndex}) ||
-        !StillDescribes(item, made, at))
+    if (!(m == Describe(item)) || !StillDescribes(item, made, at))
       return false;
   }
   return true;
@@ -76,18 +89,25 @@ struct ItemData {
   fw::MenuItem* item = nullptr;
 };
 
+// What the menu knows of one item id; ids are handed out in order from
+// kFirstMenuId, so they index a plain vector.
+struct Slot {
+  fw::MenuItem* item = nullptr;
+  const ItemData* data = nullptr;
+  // Owner-drawn size, asked of the module once: some systems ask again at every showing.
+  SIZE size{};
+  bool measured = false;
+  // An item of a system-drawn menu too wide for it, drawn shortened by us.
+  bool shortened = false;
+};
+
 struct BuiltMenu : fw::Peer {
   Menu menu;
   fw::PopupMenu* source = nullptr;
-  std::map<UINT, fw::MenuItem*> items;
+  std::vector<Slot> slots;
   // Each system menu and the item whose submenu it is (the menu's Items for the top).
   std::map<HMENU, fw::MenuItem*> levels;
   std::deque<ItemData> data;  // stable addresses: the menus point into it
-  std::map<UINT, const ItemData*> dataOf;
-  // Items of a system-drawn menu too wide for it, drawn shortened by us.
-  std::set<UINT> shortened;
-  // Owner-drawn sizes, asked of the module once: some systems ask again at every showing.
-  std::map<UINT, SIZE> measured;
   int maxWidth = 0;
   int dpi = fw::kDefaultDpi;  // of the monitor the menu opens on
   // Made once a menu, not once an item: a long menu measures every item.
@@ -97,6 +117,14 @@ struct BuiltMenu : fw::Peer {
   const fw::DrawModule* module = nullptr;
   const fw::ImageList* images = nullptr;
   std::vector<MadeFrom> madeFrom;
+
+  Slot* SlotOf(UINT id) {
+    return id >= kFirstMenuId && id - kFirstMenuId < slots.size() ? &slots[id - kFirstMenuId] : nullptr;
+  }
+  Slot& NewSlot(UINT id) {
+    if (id - kFirstMenuId >= slots.size()) slots.resize(id - kFirstMenuId + 1);
+    return slots[id - kFirstMenuId];
+  }
 
   bool Matches(const fw::PopupMenu& menu, int width, int atDpi) const {
     if (menu.Module != module || menu.Images != images || width != maxWidth || atDpi != dpi) return false;
@@ -131,7 +159,7 @@ void FillMenu(HMENU hmenu, fw::MenuItem& parent, BuiltMenu& built, UINT& nextId)
     mii.cbSize = sizeof(mii);
     mii.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE;
     mii.wID = nextId++;
-    built.items[mii.wID] = &item;
+    built.NewSlot(mii.wID).item = &item;
     if (item.IsSeparator()) {
       mii.fType = MFT_SEPARATOR | (ownerDrawn ? MFT_OWNERDRAW : 0);
       InsertMenuItemW(hmenu, GetMenuItemCount(hmenu), TRUE, &mii);
@@ -141,7 +169,7 @@ void FillMenu(HMENU hmenu, fw::MenuItem& parent, BuiltMenu& built, UINT& nextId)
     mii.dwTypeData = text.data();
     // Too wide for the screen: drawn by us, shortened, its text still whole.
     const bool shorten = !ownerDrawn && MeasuredWidth(item, built) > built.maxWidth;
-    if (shorten) built.shortened.insert(mii.wID);
+    built.SlotOf(mii.wID)->shortened = shorten;
     mii.fType = ownerDrawn || shorten ? MFT_OWNERDRAW : MFT_STRING;
     mii.fState = (item.Enabled ? MFS_ENABLED : MFS_DISABLED) | (item.Checked ? MFS_CHECKED : 0);
     if (item.Count() > 0) {
@@ -165,7 +193,7 @@ void FillMenu(HMENU hmenu, fw::MenuItem& parent, BuiltMenu& built, UINT& nextId)
     d.msaa.dwMSAASignature = static_cast<DWORD>(MSAA_MENU_SIG);
     d.msaa.cchWText = static_cast<DWORD>(d.text.size());
     d.msaa.pszWText = d.text.data();
-    built.dataOf[mii.wID] = &d;
+    built.SlotOf(mii.wID)->data = &d;
     mii.fMask |= MIIM_DATA;
     mii.dwItemData = reinterpret_cast<ULONG_PTR>(&d);
     InsertMenuItemW(hmenu, GetMenuItemCount(hmenu), TRUE, &mii);
@@ -175,17 +203,16 @@ void FillMenu(HMENU hmenu, fw::MenuItem& parent, BuiltMenu& built, UINT& nextId)
 // The owner-drawn item of the tracked menu a message is about, or null.
 fw::MenuItem* OwnerDrawnItem(UINT ctlType, UINT itemId) {
   if (ctlType != ODT_MENU || !tracked) return nullptr;
-  if (!tracked->source->Module && !tracked->shortened.count(itemId)) return nullptr;
-  auto it = tracked->items.find(itemId);
-  return it == tracked->items.end() ? nullptr : it->second;
+  const Slot* slot = tracked->SlotOf(itemId);
+  if (!slot || (!tracked->source->Module && !slot->shortened)) return nullptr;
+  return slot->item;
 }
 
 // The system-drawn item of the tracked menu whose image is called back for, or null.
 fw::MenuItem* CallbackImageItem(UINT ctlType, UINT itemId, ULONG_PTR itemData) {
   if (ctlType != ODT_MENU || !tracked || !itemData) return nullptr;
-  auto it = tracked->dataOf.find(itemId);
-  return it == tracked->dataOf.end() || reinterpret_cast<ULONG_PTR>(it->second) != itemData ? nullptr
-                                                                                           : it->second->item;
+  const Slot* slot = tracked->SlotOf(itemId);
+  return !slot || !slot->data || reinterpret_cast<ULONG_PTR>(slot->data) != itemData ? nullptr : slot->data->item;
 }
 
 // What the menu itself gives an item before the module has its say.
@@ -243,8 +270,8 @@ fw::MenuItem* TrackMenu(fw::PopupMenu& menu, fw::Point screen, HWND owner) {
       built->menu.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
       screen.x, screen.y, owner, nullptr));
   tracked = outer;
-  auto it = built->items.find(chosen);
-  return it == built->items.end() ? nullptr : it->second;
+  const Slot* slot = built->SlotOf(chosen);
+  return slot ? slot->item : nullptr;
 }
 
 bool MeasureMenuItem(LPARAM lp) {
@@ -256,9 +283,10 @@ bool MeasureMenuItem(LPARAM lp) {
     mi->itemWidth = mi->itemHeight = static_cast<UINT>(fw::SmallIconSize(tracked->dpi));
     return true;
   }
-  if (auto known = tracked->measured.find(mi->itemID); known != tracked->measured.end()) {
-    mi->itemWidth = static_cast<UINT>(known->second.cx);
-    mi->itemHeight = static_cast<UINT>(known->second.cy);
+  Slot& slot = *tracked->SlotOf(mi->itemID);  // there: the item was found by it
+  if (slot.measured) {
+    mi->itemWidth = static_cast<UINT>(slot.size.cx);
+    mi->itemHeight = static_cast<UINT>(slot.size.cy);
     return true;
   }
   int width = 0, height = 0;
@@ -275,7 +303,8 @@ bool MeasureMenuItem(LPARAM lp) {
   if (tracked->maxWidth > 0) width = std::min(width, tracked->maxWidth);
   mi->itemWidth = static_cast<UINT>(std::max(width, 0));
   mi->itemHeight = static_cast<UINT>(std::max(height, 1));
-  tracked->measured[mi->itemID] = SIZE{static_cast<LONG>(mi->itemWidth), static_cast<LONG>(mi->itemHeight)};
+  slot.size = SIZE{static_cast<LONG>(mi->itemWidth), static_cast<LONG>(mi->itemHeight)};
+  slot.measured = true;
   return true;
 }
 
@@ -387,10 +416,9 @@ bool MenuChar(HWND owner, WPARAM wp, LPARAM lp, LRESULT& result) {
     fw::TypeAheadItem entry{{}, false};
     if (GetMenuItemInfoW(hmenu, pos, TRUE, &mii)) {
       if (mii.fState & MFS_HILITE) selected = pos;
-      auto it = tracked->items.find(mii.wID);
-      if (it != tracked->items.end()) {
+      if (const Slot* slot = tracked->SlotOf(mii.wID); slot && slot->item) {
         ours = true;
-        if (!(mii.fType & MFT_SEPARATOR) && !(mii.fState & MFS_DISABLED)) entry = {it->second->Caption, true};
+        if (!(mii.fType & MFT_SEPARATOR) && !(mii.fState & MFS_DISABLED)) entry = {slot->item->Caption, true};
       }
     }
     items.push_back(std::move(entry));
