@@ -16,6 +16,7 @@ import re
 import statistics
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -47,30 +48,65 @@ def observe(tree, *args, timeout=300):
     return figures
 
 
-def linux_memory_kb(pattern):
-    """Private (clean + dirty) and anonymous memory of the Wine process whose
-    command line matches, from the kernel's own accounting."""
+def linux_pid(pattern):
+    """The Wine process whose command line matches."""
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             cmd = Path("/proc", pid, "cmdline").read_bytes().decode(errors="replace")
-            # The observer's own command line names the program too.
-            if not re.search(pattern, cmd, re.I) or re.search("ratio_observer", cmd, re.I):
-                continue
-            rollup = Path("/proc", pid, "smaps_rollup").read_text()
         except OSError:
             continue
-        kb = {k: int(v) for k, v in re.findall(r"^(\w+):\s+(\d+) kB", rollup, re.M)}
-        return kb.get("Private_Clean", 0) + kb.get("Private_Dirty", 0), kb.get("Anonymous", 0)
+        # The observer's own command line names the program too.
+        if re.search(pattern, cmd, re.I) and not re.search("ratio_observer", cmd, re.I):
+            return pid
     return None
 
 
+def linux_memory_kb(pattern):
+    """Private (clean + dirty) and anonymous memory of the Wine process whose
+    command line matches, from the kernel's own accounting."""
+    pid = linux_pid(pattern)
+    try:
+        rollup = Path("/proc", pid, "smaps_rollup").read_text() if pid else None
+    except OSError:
+        rollup = None
+    if rollup is None:
+        return None
+    kb = {k: int(v) for k, v in re.findall(r"^(\w+):\s+(\d+) kB", rollup, re.M)}
+    return kb.get("Private_Clean", 0) + kb.get("Private_Dirty", 0), kb.get("Anonymous", 0)
+
+
+def wait_settled(pattern, quiet_s=2.0, longest_s=90.0):
+    """Until the process has used no processor time for quiet_s: idle, with
+    the icons of a thousand links all in. Gives up after longest_s."""
+    pid = linux_pid(pattern)
+    if not pid:
+        return
+    def cpu():
+        try:
+            fields = Path("/proc", pid, "stat").read_text().rsplit(")", 1)[1].split()
+            return int(fields[11]) + int(fields[12])  # utime + stime
+        except (OSError, IndexError, ValueError):
+            return None
+    end = time.monotonic() + longest_s
+    last, since = cpu(), time.monotonic()
+    while time.monotonic() < end:
+        time.sleep(0.5)
+        now = cpu()
+        if now is None:
+            return
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since >= quiet_s:
+            return
+
+
 def observe_menu(tree, exe, args, pattern):
-    """One start of a program with its clicks; the memory is read while it idles."""
+    """One start of a program with its clicks; the memory is read once it has settled."""
     s = bench.session()
     observer = tree / "tests" / "bench" / "baselines" / "ratio_observer.exe"
     p = subprocess.Popen([s.wine, str(observer), "menu", str(CLICKS), str(exe), *map(str, args)],
                          env=s.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                         stdin=subprocess.DEVNULL)
+                         stdin=subprocess.PIPE)
     figures = {}
     for line in p.stdout:
         text = line.decode(errors="replace")
@@ -80,7 +116,11 @@ def observe_menu(tree, exe, args, pattern):
         parts = text.split()
         if len(parts) != 2:
             continue
-        if parts[0] == "idle_pid":
+        if parts[0] == "settle_pid":
+            wait_settled(pattern)
+            p.stdin.write(b"\n")
+            p.stdin.flush()
+        elif parts[0] == "idle_pid":
             mem = linux_memory_kb(pattern)
             if mem:
                 figures.setdefault("linux_private_kb", []).append(mem[0])

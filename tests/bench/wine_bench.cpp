@@ -124,6 +124,38 @@ void HandleQueued() {
 
 // The options window as a user meets it: shown from the tray, every page
 // chosen in its tree in turn, then OK (which saves and hides it).
+// Every heap of the process walked: what its blocks hold and what it keeps
+// committed. A gap between them is memory freed inside the heap but not given back.
+void HeapFigures(std::map<std::string, double>& r) {
+  std::vector<HANDLE> heaps(64);
+  const DWORD n = GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data());
+  double busy = 0, committed = 0;
+  for (DWORD i = 0; i < n && i < heaps.size(); ++i) {
+    if (!HeapLock(heaps[i])) continue;
+    PROCESS_HEAP_ENTRY e{};
+    while (HeapWalk(heaps[i], &e)) {
+      if (e.wFlags & PROCESS_HEAP_REGION) committed += e.Region.dwCommittedSize;
+      else if (e.wFlags & PROCESS_HEAP_ENTRY_BUSY) busy += e.cbData + e.cbOverhead;
+    }
+    HeapUnlock(heaps[i]);
+  }
+  r["heap_busy_kb"] = busy / 1024;
+  r["heap_committed_kb"] = committed / 1024;
+}
+
+// Handles the program's messages for a while, as it idles after start-up:
+// the icons come in meanwhile.
+void IdleFor(DWORD ms) {
+  const DWORD until = GetTickCount() + ms;
+  for (DWORD now = GetTickCount(); static_cast<int>(until - now) > 0; now = GetTickCount()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, until - now, QS_ALLINPUT);
+    for (MSG msg; PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}
+
 void OptionsWindowFigures(TMainForm& form, std::map<std::string, double>& r) {
   double t = Now();
   form.ShowOptionsWindow();
@@ -179,6 +211,8 @@ int Measure(const std::wstring& resultFile) {
   };
   r["links"] = static_cast<double>(linkNodes().size());
   if (r["links"] == 0) return Report(r, resultFile);
+  IdleFor(3000);
+  HeapFigures(r);
   OptionsWindowFigures(form, r);
 
   t = Now();
@@ -408,6 +442,9 @@ int Drive() {
         std::printf("      page %d %37s %9s ms %9s ms\n", i + 1, "", Ms(Median(r20[key])).c_str(),
                     Ms(Median(r1[key])).c_str());
       }
+      std::printf("  heaps after start-up and 3 s idle, %d links | %d links:\n", kFewLinks, kLinks);
+      for (auto [key, what] : {std::pair{"heap_busy_kb", "in blocks"}, std::pair{"heap_committed_kb", "committed"}})
+        std::printf("    %-44s %9s kB %9s kB\n", what, Ms(Median(r20[key])).c_str(), Ms(Median(r1[key])).c_str());
       std::printf("  top-level menu items: %d; start-up left %d messages\n",
                   static_cast<int>(r1["menu_top_items"].at(0)), static_cast<int>(r1["pending_messages"].at(0)));
       status = 0;

@@ -185,6 +185,17 @@ void MemoryMap(HANDLE process) {
     if (shown++ == 12) break;
     std::printf("# image %ls %lu kB\n", name.c_str(), static_cast<unsigned long>(size / 1024));
   }
+  // Where each large private block is, and how it begins: a heap shows its
+  // signature, a thread stack its guard page, a bitmap its pixels.
+  for (auto& [base, size] : privateBlocks) {
+    if (size < 128 * 1024) continue;
+    unsigned char head[32]{};
+    SIZE_T got = 0;
+    ReadProcessMemory(process, base, head, sizeof head, &got);
+    std::printf("# block %p %lu kB:", base, static_cast<unsigned long>(size / 1024));
+    for (SIZE_T i = 0; i < got; ++i) std::printf(" %02x", head[i]);
+    std::printf("\n");
+  }
   std::map<SIZE_T, int, std::greater<SIZE_T>> blockSizes;
   for (auto& [base, size] : privateBlocks) ++blockSizes[size];
   shown = 0;
@@ -251,6 +262,12 @@ int wmain(int argc, wchar_t** argv) {
       if (!CloseMenu(pi.dwProcessId)) std::printf("menu_stuck 1\n");
     }
     Sleep(2000);
+    // The driver may hold us here until the program has settled (icons still
+    // coming in at a thousand links): a line on our input, or its end.
+    std::printf("settle_pid %lu\n", static_cast<unsigned long>(pi.dwProcessId));
+    std::fflush(stdout);
+    char line[16];
+    std::fgets(line, sizeof line, stdin);
     PROCESS_MEMORY_COUNTERS_EX mem{};
     mem.cb = sizeof mem;
     if (GetProcessMemoryInfo(pi.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&mem), sizeof mem))
