@@ -41,6 +41,13 @@ constexpr DWORD kGiveUpWaitingMs = 2000;
 // default stack (2 MB, and Wine commits all of it) would be most of its memory.
 constexpr SIZE_T kHookThreadStack = 128 * 1024;
 
+// A function of user32 that older systems lack; null there.
+template <class F>
+F UserFunction(const char* name) {
+  HMODULE user = GetModuleHandleW(L"user32.dll");
+  return user ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(user, name))) : nullptr;
+}
+
 int EnvironmentNumber(const wchar_t* name) {
   wchar_t value[16] = {};
   const DWORD n = GetEnvironmentVariableW(name, value, 16);
@@ -63,6 +70,9 @@ class HookState {
   ~HookState() {
     if (desktopHook_) UnhookWinEvent(desktopHook_);
     if (witness_) {
+      using UnregisterFn = BOOL(WINAPI*)(HPOWERNOTIFY);
+      if (auto unreg = UserFunction<UnregisterFn>("UnregisterSuspendResumeNotification"); unreg && resumeNotify_)
+        unreg(resumeNotify_);
       RAWINPUTDEVICE mouse{0x01, 0x02, RIDEV_REMOVE, nullptr};
       RegisterRawInputDevices(&mouse, 1, sizeof mouse);
       WTSUnRegisterSessionNotification(witness_);
@@ -87,13 +97,18 @@ class HookState {
     wc.hInstance = g_module;
     wc.lpszClassName = kWitnessClass;
     RegisterClassW(&wc);  // fails harmlessly when already there
-    // Top-level, never shown: power broadcasts do not reach message-only windows.
-    witness_ = CreateWindowExW(WS_EX_TOOLWINDOW, kWitnessClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                               g_module, nullptr);
+    // Message-only: under Wine a top-level window gives its thread a display
+    // connection of its own, over half a megabyte for a window never shown.
+    // Such a window hears no power broadcast, so resume is asked for by name
+    // (from Windows 8; before it, the first click after a resume heals the hook).
+    witness_ = CreateWindowExW(0, kWitnessClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, g_module, nullptr);
     if (!witness_) return;
     RAWINPUTDEVICE mouse{0x01, 0x02, RIDEV_INPUTSINK, witness_};
     RegisterRawInputDevices(&mouse, 1, sizeof mouse);
     WTSRegisterSessionNotification(witness_, NOTIFY_FOR_THIS_SESSION);
+    using RegisterFn = HPOWERNOTIFY(WINAPI*)(HANDLE, DWORD);
+    if (auto reg = UserFunction<RegisterFn>("RegisterSuspendResumeNotification"))
+      resumeNotify_ = reg(witness_, DEVICE_NOTIFY_WINDOW_HANDLE);
     desktopHook_ = SetWinEventHook(EVENT_SYSTEM_DESKTOPSWITCH, EVENT_SYSTEM_DESKTOPSWITCH, nullptr,
                                    DesktopSwitched, 0, 0, WINEVENT_OUTOFCONTEXT);
   }
@@ -238,6 +253,7 @@ class HookState {
   HHOOK hook_ = nullptr;
   HWND witness_ = nullptr;
   HWINEVENTHOOK desktopHook_ = nullptr;
+  HPOWERNOTIFY resumeNotify_ = nullptr;
   clicktap::OptionsWindowCache options_;
   clicktap::ClickPairing pairing_;
   clicktap::HookHealth health_;

@@ -372,19 +372,13 @@ TEST_F(ClickTapGestures, AHookTheSystemDroppedIsBackAfterOneClick) {
 }
 
 TEST_F(ClickTapGestures, ResumeAndUnlockPutTheHookBackAndNothingElseDoes) {
-  // The hook thread's own window hears what the system broadcasts.
+  // The hook thread's own window hears what the system tells of resume and unlock.
   HWND witness = nullptr;
-  struct Find {
-    static BOOL CALLBACK Each(HWND hwnd, LPARAM lParam) {
-      wchar_t cls[64] = {};
-      DWORD pid = 0;
-      GetWindowThreadProcessId(hwnd, &pid);
-      if (pid == GetCurrentProcessId() && GetClassNameW(hwnd, cls, 64) && lstrcmpW(cls, L"Stavlo.HookWitness") == 0)
-        *reinterpret_cast<HWND*>(lParam) = hwnd;
-      return TRUE;
-    }
-  };
-  EnumWindows(Find::Each, reinterpret_cast<LPARAM>(&witness));
+  for (HWND w = nullptr; (w = FindWindowExW(HWND_MESSAGE, w, L"Stavlo.HookWitness", nullptr));) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == GetCurrentProcessId()) witness = w;
+  }
   ASSERT_TRUE(witness) << "no witness window on the hook thread";
 
   struct Row {
