@@ -252,6 +252,29 @@ TEST_F(KeptFiles, OkWritesEachFileOnceAndHidingWritesTheSettingsOnce) {
   EXPECT_EQ(SavesBesideBackups(), (std::map<std::string, int>{{base::UpperCase(Path("stavlo.ini")), 1}}));
 }
 
+// Only what changes is written: an OK after no change writes nothing (a
+// thousand links' tree is not flushed again for it), and a changed setting
+// writes the settings file alone.
+TEST_F(KeptFiles, OkWritesOnlyTheFilesWhoseContentsChange) {
+  Ini("[View]\r\nWhatsNew=No\r\n");
+  TMainForm& f = StartAndSettle();
+  f.ShowOptionsWindow();
+  f.OKBtn.Click();  // the files are the program's own from here on
+  const std::string links = *os.FileBytes(Path("Data\\links.dat"));
+
+  f.ShowOptionsWindow();
+  os.savesOf.clear();
+  f.OKBtn.Click();
+  EXPECT_EQ(SavesBesideBackups(), (std::map<std::string, int>{}));
+
+  f.ShowOptionsWindow();
+  f.HotkeyBox.SelectFromUser(3);
+  os.savesOf.clear();
+  f.OKBtn.Click();
+  EXPECT_EQ(SavesBesideBackups(), (std::map<std::string, int>{{base::UpperCase(Path("stavlo.ini")), 1}}));
+  EXPECT_EQ(*os.FileBytes(Path("Data\\links.dat")), links);
+}
+
 // What OK writes on a machine that never ran the program: every value, in the
 // order the program has always written them (a swap of two shows here).
 TEST_F(KeptFiles, OkFromAFreshStartWritesThisSettingsFile) {

@@ -164,9 +164,12 @@ void Backups::BeforeSave() {
                 "Stavlo");
 }
 
-void Backups::BeforeSave(const std::vector<fw::FileToSave>& files) {
-  for (const fw::FileToSave& f : files)
-    if (os_.ReadFile(f.path, LimitOf(f.path)) != f.bytes) return BeforeSave();
+std::vector<fw::FileToSave> Backups::BeforeSave(std::vector<fw::FileToSave> files) {
+  files.erase(std::remove_if(files.begin(), files.end(),
+                             [&](const fw::FileToSave& f) { return os_.ReadFile(f.path, LimitOf(f.path)) == f.bytes; }),
+              files.end());
+  if (!files.empty()) BeforeSave();
+  return files;
 }
 
 std::vector<Backups::Entry> Backups::List() {

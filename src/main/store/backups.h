@@ -35,8 +35,9 @@ class Backups {
   // was before). A backup that cannot be made is told once a run, and the
   // save goes on.
   void BeforeSave();
-  // The same before files are written, when any of them changes.
-  void BeforeSave(const std::vector<fw::FileToSave>& files);
+  // The same before files are written: of the files, those the disk does not
+  // hold already, and the backup made first when there are any.
+  std::vector<fw::FileToSave> BeforeSave(std::vector<fw::FileToSave> files);
   void ChangesDone() { madeForChanges_ = false; }
   // A new dated backup of the present set; false when it could not be made
   // whole (nothing of it is left then).

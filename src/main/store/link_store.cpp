@@ -83,8 +83,11 @@ void TMainForm::SaveAll() {
     }
   }
   if (auto settings = SettingsForOk()) files.push_back({paths[3], std::move(*settings)});
-  backups.BeforeSave(files);
-  for (const std::string& path : os.WriteFileSetAtomic(files, folder.SaveJournal())) {
+  // Only what differs from the disk is written: an OK that changed nothing
+  // flushes nothing, however many links the tree holds.
+  files = backups.BeforeSave(std::move(files));
+  for (const std::string& path : files.empty() ? std::vector<std::string>{}
+                                               : os.WriteFileSetAtomic(files, folder.SaveJournal())) {
     // A settings file that cannot be written keeps the settings for the run, silently.
     if (path == paths[3]) continue;
     errors += std::string(errors.empty() ? "" : "\n") + "Cannot create file " + path;
