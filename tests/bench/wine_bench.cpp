@@ -143,8 +143,8 @@ void HeapFigures(std::map<std::string, double>& r) {
   r["heap_committed_kb"] = committed / 1024;
 }
 
-// Handles the program's messages for a while, as it idles after start-up:
-// the icons come in meanwhile.
+// Handles the program's messages for a while, as it idles: the icons come
+// in meanwhile.
 void IdleFor(DWORD ms) {
   const DWORD until = GetTickCount() + ms;
   for (DWORD now = GetTickCount(); static_cast<int>(until - now) > 0; now = GetTickCount()) {
@@ -211,9 +211,15 @@ int Measure(const std::wstring& resultFile) {
   };
   r["links"] = static_cast<double>(linkNodes().size());
   if (r["links"] == 0) return Report(r, resultFile);
-  IdleFor(3000);
-  HeapFigures(r);
+  // The options window as a user meets it, with the links' icons all in: at
+  // 20 links they are in at once, at a thousand they come for some seconds
+  // and each one that arrives is put into the open window's lists.
+  const DWORD iconsFrom = GetTickCount();
+  while (form.linkIcons.Waiting() && GetTickCount() - iconsFrom < 60000) IdleFor(200);
+  r["icons_in_ms"] = GetTickCount() - iconsFrom;
+  IdleFor(500);
   OptionsWindowFigures(form, r);
+  HeapFigures(r);
 
   t = Now();
   form.RebuildMenu();
@@ -429,20 +435,27 @@ int Drive() {
       row("  FileExists(target)", r1["each_target_exists_us"], "us/link");
       row("  TMainForm::ExeKind(target)", r1["each_target_kind_us"], "us/link");
       row("  LinksTree.NodesChanged (tree control refill)", r1["tree_refill_ms"]);
-      std::printf("  the options window, %d links | %d links | ratio:\n", kFewLinks, kLinks);
+      std::printf("  the options window once the icons are in (%s ms after start-up at %d links), %d links | %d "
+                  "links | ratio:\n",
+                  Ms(Median(r1["icons_in_ms"])).c_str(), kLinks, kFewLinks, kLinks);
       for (auto [key, what] : {std::pair{"options_show_call_ms", "show it: the call"}, std::pair{"options_show_ms", "show it, painted"},
                                std::pair{"options_page_ms", "choose a page"},
                                std::pair{"options_ok_ms", "OK"}}) {
         const double few = Median(r20[key]), many = Median(r1[key]);
-        std::printf("    %-44s %9s ms %9s ms %6.2fx\n", what, Ms(few).c_str(), Ms(many).c_str(),
-                    few > 0 ? many / few : 0.0);
+        std::string runs;
+        for (const auto* v : {&r20[key], &r1[key]}) {
+          runs += runs.empty() ? "" : " |";
+          for (double x : *v) runs += " " + Ms(x);
+        }
+        std::printf("    %-44s %9s ms %9s ms %6.2fx   (runs:%s)\n", what, Ms(few).c_str(), Ms(many).c_str(),
+                    few > 0 ? many / few : 0.0, runs.c_str());
       }
       for (int i = 0; r1.count("options_page_" + std::to_string(i) + "_ms"); ++i) {
         const std::string key = "options_page_" + std::to_string(i) + "_ms";
         std::printf("      page %d %37s %9s ms %9s ms\n", i + 1, "", Ms(Median(r20[key])).c_str(),
                     Ms(Median(r1[key])).c_str());
       }
-      std::printf("  heaps after start-up and 3 s idle, %d links | %d links:\n", kFewLinks, kLinks);
+      std::printf("  heaps once the options window was used, %d links | %d links:\n", kFewLinks, kLinks);
       for (auto [key, what] : {std::pair{"heap_busy_kb", "in blocks"}, std::pair{"heap_committed_kb", "committed"}})
         std::printf("    %-44s %9s kB %9s kB\n", what, Ms(Median(r20[key])).c_str(), Ms(Median(r1[key])).c_str());
       std::printf("  top-level menu items: %d; start-up left %d messages\n",
