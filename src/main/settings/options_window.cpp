@@ -320,7 +320,10 @@ void TMainForm::BuildSettingsPage() {
 }
 
 void TMainForm::ShowPage(fw::Panel& page) {
-  for (const PageInfo& p : kPages) (this->*p.page).SetVisible(false);
+  // The page shown already stays: hidden and shown again, a links tree of a
+  // thousand items would be laid out twice for nothing.
+  for (const PageInfo& p : kPages)
+    if (&(this->*p.page) != &page) (this->*p.page).SetVisible(false);
   page.SetVisible(true);
   if (&page == &NLinkPage) EmptyNewLinkFields();
 }
