@@ -13,6 +13,7 @@
 #include "clicktap/hook_health.h"
 #include "clicktap/options_window.h"
 #include "framework/win32/handles.h"
+#include "framework/win32/system_library.h"
 
 namespace {
 
@@ -41,13 +42,6 @@ constexpr DWORD kGiveUpWaitingMs = 2000;
 // default stack (2 MB, and Wine commits all of it) would be most of its memory.
 constexpr SIZE_T kHookThreadStack = 128 * 1024;
 
-// A function of user32 that older systems lack; null there.
-template <class F>
-F UserFunction(const char* name) {
-  HMODULE user = GetModuleHandleW(L"user32.dll");
-  return user ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(user, name))) : nullptr;
-}
-
 int EnvironmentNumber(const wchar_t* name) {
   wchar_t value[16] = {};
   const DWORD n = GetEnvironmentVariableW(name, value, 16);
@@ -71,7 +65,7 @@ class HookState {
     if (desktopHook_) UnhookWinEvent(desktopHook_);
     if (witness_) {
       using UnregisterFn = BOOL(WINAPI*)(HPOWERNOTIFY);
-      if (auto unreg = UserFunction<UnregisterFn>("UnregisterSuspendResumeNotification"); unreg && resumeNotify_)
+      if (auto unreg = win32::SystemFunction<UnregisterFn>(L"user32.dll", "UnregisterSuspendResumeNotification"); unreg && resumeNotify_)
         unreg(resumeNotify_);
       RAWINPUTDEVICE mouse{0x01, 0x02, RIDEV_REMOVE, nullptr};
       RegisterRawInputDevices(&mouse, 1, sizeof mouse);
@@ -107,7 +101,7 @@ class HookState {
     RegisterRawInputDevices(&mouse, 1, sizeof mouse);
     WTSRegisterSessionNotification(witness_, NOTIFY_FOR_THIS_SESSION);
     using RegisterFn = HPOWERNOTIFY(WINAPI*)(HANDLE, DWORD);
-    if (auto reg = UserFunction<RegisterFn>("RegisterSuspendResumeNotification"))
+    if (auto reg = win32::SystemFunction<RegisterFn>(L"user32.dll", "RegisterSuspendResumeNotification"))
       resumeNotify_ = reg(witness_, DEVICE_NOTIFY_WINDOW_HANDLE);
     desktopHook_ = SetWinEventHook(EVENT_SYSTEM_DESKTOPSWITCH, EVENT_SYSTEM_DESKTOPSWITCH, nullptr,
                                    DesktopSwitched, 0, 0, WINEVENT_OUTOFCONTEXT);

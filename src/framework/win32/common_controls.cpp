@@ -1,7 +1,5 @@
 #include "framework/win32/common_controls.h"
 
-#include <atomic>
-
 namespace win32::common_controls {
 
 namespace {
@@ -15,14 +13,13 @@ struct Library {
   decltype(&ImageList_Remove) remove = nullptr;
   decltype(&ImageList_ReplaceIcon) replaceIcon = nullptr;
   decltype(&ImageList_SetIconSize) setIconSize = nullptr;
+  decltype(&InitCommonControlsEx) init = nullptr;
 
   template <class F>
   void Find(F& f, const char* name) {
     f = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
   }
 };
-
-std::atomic<bool> g_loaded{false};
 
 // Loaded once and kept for the life of the process, as an import would be.
 // By its plain name: the program's manifest then gives the version 6
@@ -40,13 +37,12 @@ const Library& Loaded() {
     l.Find(l.remove, "ImageList_Remove");
     l.Find(l.replaceIcon, "ImageList_ReplaceIcon");
     l.Find(l.setIconSize, "ImageList_SetIconSize");
-    using InitFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-    if (auto init = reinterpret_cast<InitFn>(reinterpret_cast<void*>(GetProcAddress(l.module, "InitCommonControlsEx")))) {
+    l.Find(l.init, "InitCommonControlsEx");
+    if (l.init) {
       INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_TREEVIEW_CLASSES |
                                                 ICC_LISTVIEW_CLASSES | ICC_WIN95_CLASSES};
-      init(&icc);
+      l.init(&icc);
     }
-    g_loaded = true;
     return l;
   }();
   return library;
@@ -62,7 +58,7 @@ HIMAGELIST Create(int cx, int cy, UINT flags, int initial, int grow) {
 }
 
 bool Destroy(HIMAGELIST list) {
-  if (!list || !g_loaded) return false;
+  if (!list) return false;  // a list there is was made by the loaded library
   const Library& l = Loaded();
   return l.destroy && l.destroy(list);
 }

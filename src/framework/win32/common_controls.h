@@ -14,7 +14,6 @@ bool Ready();
 
 // The image-list functions the forms use, each loading the library first.
 HIMAGELIST Create(int cx, int cy, UINT flags, int initial, int grow);
-// Nothing to do, and false, when the library was never loaded: then no list exists.
 bool Destroy(HIMAGELIST list);
 int Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
 int Count(HIMAGELIST list);
